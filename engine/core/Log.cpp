@@ -18,19 +18,33 @@ void Write(LogLevel level, std::string_view text) {
     // Keep the capture bounded for long runs; tests read recent lines.
     if (s.lines.size() > 20000) s.lines.erase(s.lines.begin(), s.lines.begin() + 10000);
     if (s.echo) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "",
+                     static_cast<int>(text.size()), text.data());
     }
 }
 } // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
-bool Log::Echo() { return State().echo; }
-const std::vector<LogLine>& Log::Captured() { return State().lines; }
-void Log::ClearCapture() { State().lines.clear(); }
-bool Log::Contains(LogLevel level, std::string_view prefix) { return Count(level, prefix) > 0; }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+bool Log::Echo() {
+    return State().echo;
+}
+const std::vector<LogLine>& Log::Captured() {
+    return State().lines;
+}
+void Log::ClearCapture() {
+    State().lines.clear();
+}
+bool Log::Contains(LogLevel level, std::string_view prefix) {
+    return Count(level, prefix) > 0;
+}
 int Log::Count(LogLevel level, std::string_view prefix) {
     int n = 0;
     for (const LogLine& l : State().lines)

@@ -1,0 +1,43 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/World.h"
+
+namespace qm {
+
+bool Routine::await_suspend(Handle parent) {
+    Routine::promise_type& p = parent.promise();
+    p.wait = WaitKind::Child;
+    p.child = h_;
+    p.suspendFrame = World::Current().clock().frameCount;
+    // The child runs at once up to its first wait, like a routine that is started.
+    h_.resume();
+    if (h_.done()) {
+        p.wait = WaitKind::None;
+        p.child = {};
+        return false; // finished at once: the parent goes straight on
+    }
+    return true;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+    const GameClock& c = World::Current().clock();
+    auto& p = h.promise();
+    p.wait = realTime ? WaitKind::RealSeconds : WaitKind::Seconds;
+    p.wakeTime = (realTime ? c.unscaledTime : c.time) + seconds;
+    p.suspendFrame = c.frameCount;
+}
+
+void WaitFrame::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    p.wait = kind;
+    p.suspendFrame = World::Current().clock().frameCount;
+}
+
+void WaitUntilTrue::await_suspend(Routine::Handle h) {
+    auto& p = h.promise();
+    p.wait = WaitKind::Until;
+    p.until = std::move(pred);
+    p.suspendFrame = World::Current().clock().frameCount;
+}
+
+} // namespace qm
