@@ -99,7 +99,7 @@ GameObject* World::Instantiate(const Prefab& prefab, Vec3 position, float rotati
 
 GameObject* World::Build(const std::string& name, const PrefabBuilder& build, Vec3 position, float rotation,
                          Transform* parent, const std::vector<Property>* overrides,
-                         std::vector<std::string>* errors) {
+                         std::vector<std::string>* errors, bool wake) {
     auto go = std::make_shared<GameObject>(this, name);
     Register(go);
     if (parent) go->transform().SetParent(parent, false);
@@ -107,8 +107,12 @@ GameObject* World::Build(const std::string& name, const PrefabBuilder& build, Ve
     go->transform().SetRotation(rotation);
     if (build) build(*go);
     if (overrides && !overrides->empty()) ApplyProperties(*go, *overrides, nullptr, errors);
-    if (!parent || parent->gameObject()->born()) Birth(go.get());
+    if (wake && (!parent || parent->gameObject()->born())) Birth(go.get());
     return go.get();
+}
+
+void World::Wake(GameObject* go) {
+    if (Alive(go) && !go->born()) Birth(go);
 }
 
 void World::Birth(GameObject* go) {

@@ -57,7 +57,10 @@ class World {
     // after build returned and the position is set.
     GameObject* Build(const std::string& name, const PrefabBuilder& build, Vec3 position, float rotation = 0,
                       Transform* parent = nullptr, const std::vector<Property>* overrides = nullptr,
-                      std::vector<std::string>* errors = nullptr);
+                      std::vector<std::string>* errors = nullptr, bool wake = true);
+    // Wakes an object built with wake = false, and its children (scene loaders build
+    // every object first, link them, then wake them all).
+    void Wake(GameObject* go);
     // Destruction happens at the end of the frame (children go with their parent).
     void Destroy(GameObject* go, double delay = 0);
     void Destroy(Behaviour* b);
