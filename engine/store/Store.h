@@ -1,0 +1,19 @@
+#pragma once
+// Opening the game's save store.
+#include "engine/store/KeyValueStore.h"
+
+namespace qm {
+
+// Opens "<folder>/quillmoor.db", creating the folder (and its parents) if needed. When the folder cannot be
+// created or the database cannot be opened and written, logs one error line naming the folder and the
+// reason ("Saving is off: cannot write the data folder ... (...); progress will not be kept") and returns an
+// in-memory store, so the game runs on without saving.
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder);
+
+// The default data folder, with a trailing slash: "$XDG_DATA_HOME/quillmoor/", or
+// "$HOME/.local/share/quillmoor/" when XDG_DATA_HOME is unset — what SDL_GetPrefPath("", "quillmoor") gives
+// on Linux, computed here without SDL. Unlike SDL, an empty or relative XDG_DATA_HOME is ignored (as the XDG
+// rules say), a missing HOME falls back to the account's home directory, and nothing is created.
+std::string DefaultDataFolder();
+
+} // namespace qm
