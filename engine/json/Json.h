@@ -17,7 +17,8 @@
 // (stored as their integer), nested records (anything with Visit) and std::vector of any of these.
 // Reading: members missing from the text keep their current values, unknown members are ignored, and on any
 // failure (malformed text, a member of the wrong type, a number out of range) FromJson returns false with a
-// message and leaves the record untouched. Nothing here throws.
+// message and leaves the record untouched (it reads into a copy, so records must be copyable). Integers must
+// be written as integers ("3", not "3.0"); bools as true/false. Nothing here throws.
 //
 // Floats are written in their shortest round-trip form (0.1f -> 0.1, 3.f -> 3) and read back bit-exact, here
 // and by any JSON reader that parses a double and rounds it to float.
