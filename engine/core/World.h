@@ -124,6 +124,12 @@ class World {
         systems_.push_back({std::type_index(typeid(T)), std::move(s)});
         return raw;
     }
+    // Takes a system made elsewhere (a renderer that may fail to open, say).
+    template <class T> T* AdoptSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        return raw;
+    }
     template <class T> T* GetSystem() const {
         for (auto& [type, s] : systems_)
             if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
