@@ -1,0 +1,281 @@
+#include "engine/content/SceneLoader.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/content/TileLayers.h"
+#include "engine/core/Log.h"
+
+namespace qm {
+namespace {
+
+using content_detail::TileLayerSettings;
+
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+// "a bool", "an int"…
+const char* AType(PropertyValue::Type t) {
+    switch (t) {
+    case PropertyValue::Type::Bool:
+        return "a bool";
+    case PropertyValue::Type::Int:
+        return "an int";
+    case PropertyValue::Type::Float:
+        return "a float";
+    case PropertyValue::Type::String:
+        return "a string";
+    case PropertyValue::Type::Color:
+        return "a color";
+    case PropertyValue::Type::Object:
+        return "an object";
+    }
+    return "?";
+}
+
+// Sets a Vec2 field "size" wherever a behaviour of the object has one.
+class SizeSetter final : public FieldVisitor {
+  public:
+    explicit SizeSetter(Vec2 size) : size_(size) {}
+    void Field(const char* name, Vec2& v) override {
+        if (std::string_view(name) == "size") v = size_;
+    }
+    void Field(const char*, bool&) override {}
+    void Field(const char*, int&) override {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, Vec3&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, Ref<GameObject>&) override {}
+    void Field(const char*, Prefab&) override {}
+    void EnumField(const char*, int&, std::span<const std::string_view>) override {}
+
+  private:
+    Vec2 size_;
+};
+
+// Reads the tile-layer properties of a layer into settings. Unknown names and wrong
+// types are errors naming the layer.
+void ReadLayerSettings(const std::string& where, const std::vector<Property>& props, TileLayerSettings& s,
+                       std::vector<std::string>* errors) {
+    for (const Property& p : props) {
+        std::string problem;
+        if (p.name == "sortingLayer") {
+            if (p.value.type == PropertyValue::Type::String)
+                s.sortingLayer = p.value.text;
+            else
+                problem = std::string("is ") + AType(p.value.type) + ", but should be a string";
+        } else if (p.name == "sortingOrder") {
+            if (p.value.type == PropertyValue::Type::Int)
+                s.sortingOrder = static_cast<int>(p.value.number);
+            else
+                problem = std::string("is ") + AType(p.value.type) + ", but should be an int";
+        } else if (p.name == "collider") {
+            if (p.value.type == PropertyValue::Type::Bool)
+                s.collider = p.value.boolean;
+            else
+                problem = std::string("is ") + AType(p.value.type) + ", but should be a bool";
+        } else {
+            problem = "tile layers take only \"sortingLayer\", \"sortingOrder\" and \"collider\"";
+        }
+        if (!problem.empty() && errors)
+            errors->push_back(where + ": property " + Quote(p.name) + ": " + problem);
+    }
+}
+
+struct Built {
+    const TiledObject* source = nullptr;
+    GameObject* go = nullptr;
+};
+
+class SceneBuilder {
+  public:
+    SceneBuilder(World& world, const TiledMap& map, SceneLoadReport& report)
+        : world_(world), map_(map), report_(report) {}
+
+    void Run() {
+        BuildTileLayers();
+        BuildObjects();
+        ApplyObjectProperties();
+        for (const Built& b : built_)
+            world_.Wake(b.go);
+        if (map_.hasBackgroundColor) content_detail::ApplyBackgroundColor(world_, map_.backgroundColor);
+    }
+
+  private:
+    void Error(std::string text) { report_.errors.push_back(std::move(text)); }
+
+    std::string LayerWhere(const TiledLayer& l) const { return map_.path + ": layer " + Quote(l.path); }
+
+    void BuildTileLayers() {
+        int order = 0;
+        for (const TiledLayer& layer : map_.layers) {
+            if (layer.type == TiledLayer::Type::Group) {
+                // Checked once here; the tile layers inside take them over.
+                TileLayerSettings unused;
+                ReadLayerSettings(LayerWhere(layer), layer.properties, unused, &report_.errors);
+                continue;
+            }
+            if (layer.type == TiledLayer::Type::Objects) {
+                if (!layer.properties.empty())
+                    Error(LayerWhere(layer) + ": property " + Quote(layer.properties.front().name) +
+                          ": object layers take no properties; set them on the objects");
+                continue;
+            }
+            if (layer.type != TiledLayer::Type::Tiles) continue;
+            TileLayerSettings s;
+            s.sortingOrder = order++;
+            s.collider = layer.name == "Ground";
+            ReadLayerSettings(LayerWhere(layer), layer.inheritedProperties, s, nullptr);
+            ReadLayerSettings(LayerWhere(layer), layer.properties, s, &report_.errors);
+            // A hidden layer that collides still collides (an invisible collision layer).
+            if (!layer.visible && !s.collider) continue;
+            if (layer.gids.empty()) continue; // its data was unreadable (reported)
+            std::vector<std::string> errors;
+            GameObject* go = content_detail::BuildTileLayer(world_, map_, layer, s, errors);
+            for (std::string& e : errors)
+                Error(std::move(e));
+            if (go) report_.tileLayers.push_back(go);
+        }
+    }
+
+    void BuildObjects() {
+        static const PrefabBuilder kEmpty = [](GameObject&) {};
+        for (const TiledLayer& layer : map_.layers) {
+            for (const TiledObject& o : layer.objects) {
+                const PrefabBuilder* build = &kEmpty;
+                if (!o.cls.empty()) {
+                    build = Prefab::Find(o.cls);
+                    if (!build) {
+                        Error(DescribeTiledObject(map_.path, o) + ": no template named " + Quote(o.cls));
+                        continue;
+                    }
+                }
+                if (byId_.count(o.id)) {
+                    Error(DescribeTiledObject(map_.path, o) + ": another object has the same id");
+                    continue;
+                }
+                std::string name = !o.name.empty()  ? o.name
+                                   : !o.cls.empty() ? o.cls
+                                                    : "Object " + std::to_string(o.id);
+                GameObject* go = world_.Build(name, *build, Vec3(o.position), o.worldRotation, nullptr,
+                                              nullptr, nullptr, /*wake=*/false);
+                if (o.shape == TiledObject::Shape::Rectangle || o.shape == TiledObject::Shape::Ellipse) {
+                    SizeSetter size(o.size);
+                    for (auto& c : go->components())
+                        c->VisitFields(size);
+                }
+                if (o.shape == TiledObject::Shape::Tile && o.flipHorizontal) {
+                    Vec3 s = go->transform().localScale();
+                    go->transform().SetLocalScale({-s.x, s.y, s.z});
+                }
+                if (!layer.visible || !o.visible) go->SetActive(false);
+                byId_[o.id] = go;
+                built_.push_back({&o, go});
+                report_.objects[o.id] = go;
+            }
+        }
+    }
+
+    // Applies the object's own settings ("tag", "layer", "active"); returns the rest.
+    std::vector<Property> ApplyBuiltIns(const Built& b) {
+        const std::string where = DescribeTiledObject(map_.path, *b.source);
+        std::vector<Property> rest;
+        for (const Property& p : b.source->properties) {
+            auto wrong = [&](const char* wanted) {
+                Error(where + ": property " + Quote(p.name) + ": is " + AType(p.value.type) +
+                      ", but should be " + wanted);
+            };
+            if (p.name == "tag") {
+                if (p.value.type == PropertyValue::Type::String)
+                    b.go->SetTag(p.value.text);
+                else
+                    wrong("a string");
+            } else if (p.name == "layer") {
+                if (p.value.type == PropertyValue::Type::String) {
+                    int l = content_detail::PhysicsLayer(p.value.text);
+                    if (l < 0)
+                        Error(where + ": property \"layer\": there is no physics layer named " +
+                              Quote(p.value.text));
+                    else
+                        b.go->SetLayer(l);
+                } else if (p.value.type == PropertyValue::Type::Int && p.value.number >= 0 &&
+                           p.value.number < 32) {
+                    b.go->SetLayer(static_cast<int>(p.value.number));
+                } else {
+                    wrong("a physics layer name");
+                }
+            } else if (p.name == "active") {
+                if (p.value.type == PropertyValue::Type::Bool)
+                    b.go->SetActive(p.value.boolean);
+                else
+                    wrong("a bool");
+            } else if (p.value.type == PropertyValue::Type::Object && p.value.objectId != 0 &&
+                       !byId_.count(p.value.objectId) && map_.FindObject(p.value.objectId)) {
+                // The target is in the map but was not built (its own error says why).
+                const TiledObject* t = map_.FindObject(p.value.objectId);
+                Error(where + ": property " + Quote(p.name) + ": names object " + std::to_string(t->id) +
+                      " " + Quote(t->name) + " (" + t->cls + "), which could not be built");
+            } else {
+                rest.push_back(p);
+            }
+        }
+        return rest;
+    }
+
+    void ApplyObjectProperties() {
+        ObjectResolver resolve = [this](int id) -> GameObject* {
+            auto it = byId_.find(id);
+            return it == byId_.end() ? nullptr : it->second;
+        };
+        for (const Built& b : built_) {
+            std::vector<Property> props = ApplyBuiltIns(b);
+            if (props.empty()) continue;
+            std::vector<std::string> errors;
+            ApplyProperties(*b.go, props, resolve, &errors);
+            for (const std::string& e : errors)
+                Error(DescribeTiledObject(map_.path, *b.source) + ": " + e);
+        }
+    }
+
+    World& world_;
+    const TiledMap& map_;
+    SceneLoadReport& report_;
+    std::vector<Built> built_;
+    std::unordered_map<int, GameObject*> byId_;
+};
+
+} // namespace
+
+bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report) {
+    SceneLoadReport local;
+    SceneLoadReport& r = report ? *report : local;
+    r = SceneLoadReport();
+    TiledMap map;
+    bool readable = ReadTiledMap(mapPath, map, r.errors);
+    if (readable) {
+        r.hasBackgroundColor = map.hasBackgroundColor;
+        r.backgroundColor = map.backgroundColor;
+        r.mapProperties = map.properties;
+        SceneBuilder(world, map, r).Run();
+    }
+    for (const std::string& e : r.errors)
+        Log::Error(e);
+    return readable;
+}
+
+World::SceneLoader
+MakeTiledSceneLoader(std::string scenesDir,
+                     std::function<void(const std::string&, const SceneLoadReport&)> onLoaded) {
+    return
+        [dir = std::move(scenesDir), onLoaded = std::move(onLoaded)](World& world, const std::string& scene) {
+            SceneLoadReport report;
+            std::string path = dir.empty() ? scene + ".tmj" : dir + "/" + scene + ".tmj";
+            bool ok = LoadTiledScene(world, path, &report);
+            if (onLoaded) onLoaded(scene, report);
+            return ok;
+        };
+}
+
+} // namespace qm

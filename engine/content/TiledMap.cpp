@@ -1,0 +1,615 @@
+// The one file of the content loader that parses JSON.
+#include "engine/content/TiledMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace qm {
+namespace {
+
+using json = nlohmann::json;
+
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+std::string Resolve(const std::string& fromFile, const std::string& relative) {
+    namespace fs = std::filesystem;
+    fs::path rel(relative);
+    if (rel.is_absolute()) return rel.lexically_normal().string();
+    return (fs::path(fromFile).parent_path() / rel).lexically_normal().string();
+}
+
+// Reads optional members, reporting those that are present with the wrong kind of value.
+class Members {
+  public:
+    Members(const json& j, std::string where, std::vector<std::string>& errors)
+        : j_(j), where_(std::move(where)), errors_(errors) {}
+
+    bool Has(const char* key) const { return j_.is_object() && j_.contains(key) && !j_[key].is_null(); }
+
+    std::string String(const char* key, std::string def = {}) {
+        if (!Has(key)) return def;
+        if (j_[key].is_string()) return j_[key].get<std::string>();
+        Wrong(key, "text");
+        return def;
+    }
+    double Number(const char* key, double def = 0) {
+        if (!Has(key)) return def;
+        if (j_[key].is_number()) return j_[key].get<double>();
+        Wrong(key, "number");
+        return def;
+    }
+    int Int(const char* key, int def = 0) {
+        if (!Has(key)) return def;
+        const json& v = j_[key];
+        if (v.is_number_integer() || (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()))
+            return static_cast<int>(v.get<double>());
+        Wrong(key, "whole number");
+        return def;
+    }
+    bool Bool(const char* key, bool def) {
+        if (!Has(key)) return def;
+        if (j_[key].is_boolean()) return j_[key].get<bool>();
+        Wrong(key, "true or false");
+        return def;
+    }
+    const json* Array(const char* key) {
+        if (!Has(key)) return nullptr;
+        if (j_[key].is_array()) return &j_[key];
+        Wrong(key, "array");
+        return nullptr;
+    }
+    bool Color(const char* key, qm::Color& out) {
+        if (!Has(key)) return false;
+        std::string text = String(key);
+        if (text.empty()) return false;
+        if (Color::Parse(text.c_str(), out, true)) return true;
+        errors_.push_back(where_ + ": " + Quote(key) + " is " + Quote(text) +
+                          ", not a colour \"#RRGGBB\" or \"#AARRGGBB\"");
+        return false;
+    }
+
+  private:
+    void Wrong(const char* key, const char* wanted) {
+        errors_.push_back(where_ + ": " + Quote(key) + " should be a " + wanted);
+    }
+    const json& j_;
+    std::string where_;
+    std::vector<std::string>& errors_;
+};
+
+// Tiled properties: [{"name": ..., "type": ..., "value": ...}, ...].
+void ReadProperties(const json& owner, const std::string& where, std::vector<Property>& out,
+                    std::vector<std::string>& errors) {
+    if (!owner.contains("properties") || owner["properties"].is_null()) return;
+    const json& list = owner["properties"];
+    if (!list.is_array()) {
+        errors.push_back(where + ": \"properties\" is not a list (save the map with a newer Tiled)");
+        return;
+    }
+    for (const json& p : list) {
+        if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
+            errors.push_back(where + ": a property without a name");
+            continue;
+        }
+        std::string name = p["name"].get<std::string>();
+        std::string type =
+            p.contains("type") && p["type"].is_string() ? p["type"].get<std::string>() : "string";
+        const json value = p.contains("value") ? p["value"] : json();
+        std::string prefix = where + ": property " + Quote(name) + ": ";
+        Property prop{name, {}};
+        bool ok = true;
+        if (type == "bool") {
+            ok = value.is_boolean();
+            if (ok) prop.value = PropertyValue::Bool(value.get<bool>());
+        } else if (type == "int") {
+            ok = value.is_number_integer();
+            if (ok) prop.value = PropertyValue::Int(value.get<long long>());
+        } else if (type == "float") {
+            ok = value.is_number();
+            if (ok) prop.value = PropertyValue::Float(value.get<double>());
+        } else if (type == "string" || type == "file") {
+            ok = value.is_string();
+            if (ok) prop.value = PropertyValue::String(value.get<std::string>());
+        } else if (type == "color") {
+            qm::Color c;
+            ok = value.is_string() && Color::Parse(value.get<std::string>().c_str(), c, true);
+            if (ok) prop.value = PropertyValue::MakeColor(c);
+        } else if (type == "object") {
+            ok = value.is_number_integer() && value.get<long long>() >= 0;
+            if (ok) prop.value = PropertyValue::ObjectRef(static_cast<int>(value.get<long long>()));
+        } else if (type == "class") {
+            errors.push_back(prefix + "class properties are not supported; use one property per field");
+            continue;
+        } else {
+            errors.push_back(prefix + "unknown property type " + Quote(type));
+            continue;
+        }
+        if (!ok) {
+            errors.push_back(prefix + "the value " + value.dump() + " is not a valid " + type);
+            continue;
+        }
+        // A later property of the same name replaces an earlier one.
+        auto same = std::find_if(out.begin(), out.end(), [&](const Property& q) { return q.name == name; });
+        if (same != out.end())
+            *same = std::move(prop);
+        else
+            out.push_back(std::move(prop));
+    }
+}
+
+std::string SheetFromImage(const std::string& image) {
+    namespace fs = std::filesystem;
+    if (image.empty()) return {};
+    std::string generic = fs::path(image).generic_string();
+    size_t at = generic.rfind("sprites/");
+    if (at != std::string::npos && (at == 0 || generic[at - 1] == '/')) {
+        std::string rest = generic.substr(at + 8);
+        return (fs::path(rest).parent_path() / fs::path(rest).stem()).generic_string();
+    }
+    return fs::path(generic).stem().string();
+}
+
+// `file` is the file holding the tileset, against which its image path is resolved.
+void ReadTilesetBody(const json& j, const std::string& where, const std::string& file, TiledTileset& ts,
+                     std::vector<std::string>& errors) {
+    Members m(j, where, errors);
+    ts.name = m.String("name");
+    ts.image = m.String("image");
+    ts.imagePath = ts.image.empty() ? std::string() : Resolve(file, ts.image);
+    ts.imageWidth = m.Int("imagewidth");
+    ts.imageHeight = m.Int("imageheight");
+    ts.columns = m.Int("columns");
+    ts.tileCount = m.Int("tilecount");
+    ts.tileWidth = m.Int("tilewidth");
+    ts.tileHeight = m.Int("tileheight");
+    ts.margin = m.Int("margin");
+    ts.spacing = m.Int("spacing");
+    ReadProperties(j, where, ts.properties, errors);
+    ts.sheet = SheetFromImage(ts.image);
+    for (const Property& p : ts.properties) {
+        if (p.name == "sheet" && p.value.type == PropertyValue::Type::String)
+            ts.sheet = p.value.text;
+        else if (p.name == "frame" && p.value.type == PropertyValue::Type::String)
+            ts.frame = p.value.text;
+    }
+    if (const json* tiles = m.Array("tiles")) {
+        for (const json& t : *tiles) {
+            if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer()) {
+                errors.push_back(where + ": a tile without an id");
+                continue;
+            }
+            int id = t["id"].get<int>();
+            std::string tileWhere = where + ": tile " + std::to_string(id);
+            Members tm(t, tileWhere, errors);
+            TiledTileset::Tile tile;
+            tile.cls = tm.String("class");
+            if (tile.cls.empty()) tile.cls = tm.String("type");
+            ReadProperties(t, tileWhere, tile.properties, errors);
+            if (!tile.cls.empty() || !tile.properties.empty()) ts.tiles[id] = std::move(tile);
+        }
+    }
+    ts.loaded = true;
+}
+
+void ReadTileset(const json& ref, const std::string& mapPath, TiledMap& map,
+                 std::vector<std::string>& errors) {
+    TiledTileset ts;
+    Members m(ref, mapPath + ": tileset", errors);
+    ts.firstGid = m.Int("firstgid", 0);
+    if (ts.firstGid <= 0) {
+        errors.push_back(mapPath + ": a tileset without a valid \"firstgid\"");
+        return;
+    }
+    std::string source = m.String("source");
+    if (source.empty()) {
+        // Embedded in the map.
+        ReadTilesetBody(ref, mapPath + ": tileset " + Quote(m.String("name")), mapPath, ts, errors);
+        map.tilesets.push_back(std::move(ts));
+        return;
+    }
+    ts.source = Resolve(mapPath, source);
+    std::string where = mapPath + ": tileset " + Quote(source);
+    std::string text;
+    if (!ReadFile(ts.source, text)) {
+        errors.push_back(where + ": cannot open " + ts.source);
+        map.tilesets.push_back(std::move(ts));
+        return;
+    }
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        errors.push_back(where + ": " + ts.source + " is not a JSON tileset");
+        map.tilesets.push_back(std::move(ts));
+        return;
+    }
+    if (j.contains("type") && j["type"].is_string() && j["type"] != "tileset") {
+        errors.push_back(where + ": " + ts.source + " is not a tileset (its type is " + j["type"].dump() +
+                         ")");
+        map.tilesets.push_back(std::move(ts));
+        return;
+    }
+    ReadTilesetBody(j, where, ts.source, ts, errors);
+    map.tilesets.push_back(std::move(ts));
+}
+
+struct Inherited {
+    int parent = -1;
+    std::string path;
+    bool visible = true;
+    float opacity = 1;
+    Color tint{};
+    Vec2 offset;
+    Vec2 parallax{1, 1};
+    std::vector<Property> properties;
+};
+
+// Reads a gid: a whole number from 0 to 2^32 - 1.
+bool ReadGid(const json& v, uint32_t& gid) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > 0xFFFFFFFFull) return false;
+        gid = static_cast<uint32_t>(u);
+        return true;
+    }
+    int64_t i = v.get<int64_t>();
+    if (i < 0 || i > 0xFFFFFFFFll) return false;
+    gid = static_cast<uint32_t>(i);
+    return true;
+}
+
+void ReadTileData(const json& j, const std::string& where, const TiledMap& map, TiledLayer& layer,
+                  std::vector<std::string>& errors) {
+    Members m(j, where, errors);
+    if (m.Has("chunks")) {
+        errors.push_back(where + ": the layer is infinite (chunks); the loader reads finite maps only");
+        return;
+    }
+    layer.width = m.Int("width");
+    layer.height = m.Int("height");
+    std::string encoding = m.String("encoding", "csv");
+    std::string compression = m.String("compression");
+    if (encoding != "csv") {
+        errors.push_back(where + ": tile data is " + encoding + "-encoded" +
+                         (compression.empty() ? std::string() : " and " + compression + "-compressed") +
+                         ", which the loader does not read; save the map with the tile layer format CSV");
+        return;
+    }
+    if (!m.Has("data") || !j["data"].is_array()) {
+        errors.push_back(where + ": tile data is missing or not an array of numbers");
+        return;
+    }
+    const json& data = j["data"];
+    size_t cells =
+        static_cast<size_t>(std::max(0, layer.width)) * static_cast<size_t>(std::max(0, layer.height));
+    if (layer.width <= 0 || layer.height <= 0 || data.size() != cells) {
+        errors.push_back(where + ": has " + std::to_string(data.size()) + " tiles for a size of " +
+                         std::to_string(layer.width) + " x " + std::to_string(layer.height));
+        return;
+    }
+    layer.gids.assign(cells, 0);
+    layer.flips.assign(cells, 0);
+    int unknown = 0;
+    std::string firstUnknown;
+    for (size_t i = 0; i < cells; ++i) {
+        uint32_t raw = 0;
+        if (!ReadGid(data[i], raw)) {
+            errors.push_back(where + ": tile " + std::to_string(i) + " is " + data[i].dump() +
+                             ", not a tile id");
+            layer.gids.clear();
+            layer.flips.clear();
+            return;
+        }
+        uint32_t gid = raw & ~kTiledFlipBits;
+        layer.gids[i] = gid;
+        layer.flips[i] =
+            static_cast<uint8_t>(((raw & kTiledFlipHorizontal) ? 1 : 0) |
+                                 ((raw & kTiledFlipVertical) ? 2 : 0) | ((raw & kTiledFlipDiagonal) ? 4 : 0));
+        if (gid != 0 && !map.TilesetFor(gid)) {
+            if (unknown++ == 0)
+                firstUnknown = "tile " + std::to_string(gid) + " at column " +
+                               std::to_string(i % static_cast<size_t>(layer.width)) + ", row " +
+                               std::to_string(i / static_cast<size_t>(layer.width));
+            layer.gids[i] = 0;
+        }
+    }
+    if (unknown > 0)
+        errors.push_back(where + ": " + firstUnknown + " is in no tileset" +
+                         (unknown > 1 ? " (and " + std::to_string(unknown - 1) + " more)" : std::string()));
+}
+
+Vec2 Rotate(Vec2 v, float degreesClockwise) {
+    // Tiled's y points down, so the usual matrix turns clockwise on screen.
+    float r = degreesClockwise * kDegToRad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+void Place(TiledObject& o, Vec2 layerOffset) {
+    Vec2 anchor;
+    switch (o.shape) {
+    case TiledObject::Shape::Rectangle:
+    case TiledObject::Shape::Ellipse:
+        anchor = {o.width / 2, o.height / 2};
+        break;
+    case TiledObject::Shape::Tile:
+        anchor = {o.width / 2, 0};
+        break;
+    default:
+        break;
+    }
+    Vec2 px = Vec2{o.x, o.y} + Rotate(anchor, o.rotation) + layerOffset;
+    auto tidy = [](float v) { return std::fabs(v) < 1e-6f ? 0.f : v; };
+    o.position = {tidy(px.x / kTiledTileSize), tidy(-px.y / kTiledTileSize)};
+    o.worldRotation = o.rotation == 0 ? 0.f : -o.rotation;
+    o.size = {o.width / kTiledTileSize, o.height / kTiledTileSize};
+}
+
+void ReadObject(const json& j, const std::string& mapPath, const TiledMap& map, int layerIndex, Vec2 offset,
+                TiledLayer& layer, std::vector<std::string>& errors) {
+    TiledObject o;
+    o.layer = layerIndex;
+    if (!j.is_object()) {
+        errors.push_back(mapPath + ": layer " + Quote(layer.path) + ": an object that is not a JSON object");
+        return;
+    }
+    std::vector<std::string> local;
+    {
+        Members quiet(j, mapPath, local);
+        o.id = quiet.Int("id");
+        o.name = quiet.String("name");
+        o.cls = quiet.String("class");
+        if (o.cls.empty()) o.cls = quiet.String("type");
+    }
+    std::string where = DescribeTiledObject(mapPath, o);
+    Members m(j, where, errors);
+    if (!local.empty()) errors.push_back(where + ": the id, name or class has the wrong kind of value");
+    o.x = static_cast<float>(m.Number("x"));
+    o.y = static_cast<float>(m.Number("y"));
+    o.width = static_cast<float>(m.Number("width"));
+    o.height = static_cast<float>(m.Number("height"));
+    o.rotation = static_cast<float>(m.Number("rotation"));
+    o.visible = m.Bool("visible", true);
+    if (m.Has("template"))
+        errors.push_back(where + ": uses the object template " + Quote(m.String("template")) +
+                         ", which the loader does not read; detach it in Tiled");
+    if (m.Has("gid")) {
+        uint32_t raw = 0;
+        if (!ReadGid(j["gid"], raw)) {
+            errors.push_back(where + ": \"gid\" is not a tile id");
+        } else {
+            o.shape = TiledObject::Shape::Tile;
+            o.gid = raw & ~kTiledFlipBits;
+            o.flipHorizontal = (raw & kTiledFlipHorizontal) != 0;
+            o.flipVertical = (raw & kTiledFlipVertical) != 0;
+        }
+    } else if (m.Bool("point", false)) {
+        o.shape = TiledObject::Shape::Point;
+    } else if (m.Bool("ellipse", false)) {
+        o.shape = TiledObject::Shape::Ellipse;
+    } else if (m.Has("polygon") || m.Has("polyline")) {
+        o.shape = m.Has("polygon") ? TiledObject::Shape::Polygon : TiledObject::Shape::Polyline;
+        if (const json* pts = m.Array(m.Has("polygon") ? "polygon" : "polyline"))
+            for (const json& p : *pts)
+                if (p.is_object() && p.contains("x") && p.contains("y") && p["x"].is_number() &&
+                    p["y"].is_number())
+                    o.points.push_back({p["x"].get<float>(), p["y"].get<float>()});
+    } else if (m.Has("text")) {
+        o.shape = TiledObject::Shape::Text;
+    }
+    // A tile object takes its tile's class and properties unless it sets its own.
+    std::vector<Property> own;
+    ReadProperties(j, where, own, errors);
+    if (o.shape == TiledObject::Shape::Tile) {
+        if (const TiledTileset* ts = map.TilesetFor(o.gid)) {
+            auto t = ts->tiles.find(static_cast<int>(o.gid) - ts->firstGid);
+            if (t != ts->tiles.end()) {
+                if (o.cls.empty()) o.cls = t->second.cls;
+                o.properties = t->second.properties;
+            }
+        } else if (o.gid != 0) {
+            errors.push_back(where + ": tile " + std::to_string(o.gid) + " is in no tileset");
+        }
+    }
+    for (Property& p : own) {
+        auto same = std::find_if(o.properties.begin(), o.properties.end(),
+                                 [&](const Property& q) { return q.name == p.name; });
+        if (same != o.properties.end())
+            *same = std::move(p);
+        else
+            o.properties.push_back(std::move(p));
+    }
+    Place(o, offset);
+    layer.objects.push_back(std::move(o));
+}
+
+void ReadLayers(const json& list, const std::string& mapPath, const Inherited& up, TiledMap& map,
+                std::vector<std::string>& errors) {
+    for (const json& j : list) {
+        if (!j.is_object()) {
+            errors.push_back(mapPath + ": a layer that is not a JSON object");
+            continue;
+        }
+        TiledLayer layer;
+        std::vector<std::string> quiet;
+        layer.name = Members(j, mapPath, quiet).String("name");
+        layer.path = up.path.empty() ? layer.name : up.path + "/" + layer.name;
+        std::string where = mapPath + ": layer " + Quote(layer.path);
+        Members m(j, where, errors);
+        std::string type = m.String("type");
+        if (type == "tilelayer")
+            layer.type = TiledLayer::Type::Tiles;
+        else if (type == "objectgroup")
+            layer.type = TiledLayer::Type::Objects;
+        else if (type == "group")
+            layer.type = TiledLayer::Type::Group;
+        else if (type == "imagelayer")
+            layer.type = TiledLayer::Type::Image;
+        else {
+            errors.push_back(where + ": unknown layer type " + Quote(type));
+            continue;
+        }
+        layer.id = m.Int("id");
+        layer.parent = up.parent;
+        layer.visibleSelf = m.Bool("visible", true);
+        layer.opacitySelf = static_cast<float>(m.Number("opacity", 1));
+        layer.visible = up.visible && layer.visibleSelf;
+        layer.opacity = up.opacity * layer.opacitySelf;
+        Color tint{};
+        m.Color("tintcolor", tint);
+        layer.tint = {up.tint.r * tint.r, up.tint.g * tint.g, up.tint.b * tint.b, up.tint.a * tint.a};
+        layer.offset = up.offset +
+                       Vec2{static_cast<float>(m.Number("offsetx")), static_cast<float>(m.Number("offsety"))};
+        layer.parallax = {up.parallax.x * static_cast<float>(m.Number("parallaxx", 1)),
+                          up.parallax.y * static_cast<float>(m.Number("parallaxy", 1))};
+        layer.inheritedProperties = up.properties;
+        ReadProperties(j, where, layer.properties, errors);
+
+        int index = static_cast<int>(map.layers.size());
+        map.layers.push_back(layer);
+        switch (layer.type) {
+        case TiledLayer::Type::Tiles:
+            ReadTileData(j, where, map, map.layers[static_cast<size_t>(index)], errors);
+            break;
+        case TiledLayer::Type::Objects:
+            if (const json* objects = m.Array("objects"))
+                for (const json& o : *objects)
+                    ReadObject(o, mapPath, map, index, layer.offset, map.layers[static_cast<size_t>(index)],
+                               errors);
+            break;
+        case TiledLayer::Type::Image:
+            errors.push_back(where + ": image layers are not drawn; draw the picture as a tile layer");
+            break;
+        case TiledLayer::Type::Group: {
+            Inherited down;
+            down.parent = index;
+            down.path = layer.path;
+            down.visible = layer.visible;
+            down.opacity = layer.opacity;
+            down.tint = layer.tint;
+            down.offset = layer.offset;
+            down.parallax = layer.parallax;
+            down.properties = up.properties;
+            for (const Property& p : layer.properties)
+                down.properties.push_back(p);
+            if (const json* sub = m.Array("layers")) ReadLayers(*sub, mapPath, down, map, errors);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+const TiledTileset* TiledMap::TilesetFor(uint32_t gid) const {
+    const TiledTileset* found = nullptr;
+    for (const TiledTileset& ts : tilesets)
+        if (gid >= static_cast<uint32_t>(ts.firstGid)) found = &ts;
+    if (found && found->loaded && !found->Contains(gid)) return nullptr;
+    return found;
+}
+
+std::vector<const TiledObject*> TiledMap::Objects() const {
+    std::vector<const TiledObject*> out;
+    for (const TiledLayer& l : layers)
+        for (const TiledObject& o : l.objects)
+            out.push_back(&o);
+    return out;
+}
+
+const TiledObject* TiledMap::FindObject(int id) const {
+    for (const TiledLayer& l : layers)
+        for (const TiledObject& o : l.objects)
+            if (o.id == id) return &o;
+    return nullptr;
+}
+
+std::string DescribeTiledObject(const std::string& mapPath, const TiledObject& o) {
+    return mapPath + ": object " + std::to_string(o.id) + " " + Quote(o.name) + " (" + o.cls + ")";
+}
+
+bool ReadTiledMap(const std::string& path, TiledMap& out, std::vector<std::string>& errors) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        out = TiledMap();
+        out.path = path;
+        errors.push_back(path + ": cannot open the map");
+        return false;
+    }
+    return ParseTiledMap(text, path, out, errors);
+}
+
+bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& out,
+                   std::vector<std::string>& errors) {
+    out = TiledMap();
+    out.path = path;
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → from "parse error".
+        size_t at = what.find("parse error");
+        errors.push_back(path + ": not a JSON map (" + (at == std::string::npos ? what : what.substr(at)) +
+                         ")");
+        return false;
+    }
+    auto fail = [&](const std::string& why) {
+        errors.push_back(path + ": " + why);
+        return false;
+    };
+    if (!j.is_object()) return fail("not a Tiled map (the JSON is not an object)");
+    if (j.contains("type") && j["type"].is_string() && j["type"] != "map")
+        return fail("not a Tiled map (its type is " + j["type"].dump() + ")");
+    for (const char* key : {"width", "height", "tilewidth", "tileheight"})
+        if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() <= 0)
+            return fail(std::string("not a Tiled map (\"") + key +
+                        "\" is missing or not a positive whole number)");
+    if (!j.contains("layers") || !j["layers"].is_array())
+        return fail("not a Tiled map (\"layers\" is missing or not a list)");
+    if (j.contains("orientation") && j["orientation"] != "orthogonal")
+        return fail("the map is " + j["orientation"].dump() + "; the loader reads orthogonal maps only");
+    if (j.contains("infinite") && j["infinite"] == true)
+        return fail("the map is infinite; save it with a fixed size (Map > Map Properties > Infinite off)");
+    out.width = j["width"].get<int>();
+    out.height = j["height"].get<int>();
+    out.tileWidth = j["tilewidth"].get<int>();
+    out.tileHeight = j["tileheight"].get<int>();
+    if (out.tileWidth != kTiledTileSize || out.tileHeight != kTiledTileSize)
+        return fail("the tiles are " + std::to_string(out.tileWidth) + " x " +
+                    std::to_string(out.tileHeight) + " px; the game's tiles are 16 x 16");
+
+    Members m(j, path, errors);
+    out.hasBackgroundColor = m.Color("backgroundcolor", out.backgroundColor);
+    ReadProperties(j, path + ": map", out.properties, errors);
+    if (const json* tilesets = m.Array("tilesets")) {
+        for (const json& ts : *tilesets) {
+            if (!ts.is_object()) {
+                errors.push_back(path + ": a tileset that is not a JSON object");
+                continue;
+            }
+            ReadTileset(ts, path, out, errors);
+        }
+        std::stable_sort(
+            out.tilesets.begin(), out.tilesets.end(),
+            [](const TiledTileset& a, const TiledTileset& b) { return a.firstGid < b.firstGid; });
+    }
+    ReadLayers(j["layers"], path, Inherited{}, out, errors);
+    return true;
+}
+
+} // namespace qm
