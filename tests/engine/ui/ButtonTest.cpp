@@ -9,38 +9,6 @@ using qm::PointerPhase;
 using qm::UIButton;
 using qm::Vec2;
 
-// Two buttons side by side; every event of either goes to one log ("A.down", "B.click", ...).
-struct Pad : qmtest::UIScene {
-    Pad() {
-        canvas = MakeCanvas();
-        a = MakeButton("A", canvas->gameObject(), {100, 100}, {200, 200});
-        b = MakeButton("B", canvas->gameObject(), {500, 100}, {200, 200});
-        for (UIButton* btn : {a, b}) {
-            std::string n = btn->gameObject()->name();
-            // The log outlives the world: held buttons still report their up while the world is torn down.
-            btn->onPointerDown.Add([l = logged, n] { l->push_back(n + ".down"); });
-            btn->onPointerUp.Add([l = logged, n] { l->push_back(n + ".up"); });
-            btn->onClick.Add([l = logged, n] { l->push_back(n + ".click"); });
-        }
-    }
-    Vec2 Where(char place) const {
-        switch (place) {
-        case 'A':
-            return At(200, 200);
-        case 'a':
-            return At(290, 290); // still on A, near its top-right corner
-        case 'B':
-            return At(600, 200);
-        default:
-            return At(1000, 800); // nowhere
-        }
-    }
-    qm::Canvas* canvas = nullptr;
-    UIButton *a = nullptr, *b = nullptr;
-    std::shared_ptr<std::vector<std::string>> logged = std::make_shared<std::vector<std::string>>();
-    std::vector<std::string>& log = *logged;
-};
-
 struct Step {
     int pointer;
     PointerPhase phase;
@@ -90,7 +58,7 @@ TEST(Button, PointerSequences) {
          {"A.down", "A.up", "A.click"}},
     };
     for (const SequenceCase& c : cases) {
-        Pad pad;
+        qmtest::Pad pad;
         for (const Step& s : c.steps)
             pad.ui->ProcessPointer({s.pointer, pad.Where(s.place), s.phase});
         EXPECT_EQ(pad.log, c.expected) << c.name;
@@ -101,7 +69,7 @@ TEST(Button, PointerSequences) {
 }
 
 TEST(Button, PressedStateFollowsThePointer) {
-    Pad p;
+    qmtest::Pad p;
     qm::UIImage* img = p.a->targetImage();
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(p.a->selectionState(), qm::SelectionState::Normal);
@@ -126,7 +94,7 @@ TEST(Button, PressedStateFollowsThePointer) {
 }
 
 TEST(Button, PressedSpriteIsSwappedInAndOut) {
-    Pad p;
+    qmtest::Pad p;
     qm::UIImage* img = p.a->targetImage();
     qm::Sprite normal, pressed;
     normal.rect = {0, 0, 16, 16};
@@ -143,7 +111,7 @@ TEST(Button, PressedSpriteIsSwappedInAndOut) {
 }
 
 TEST(Button, LookGoesOnTheTargetObject) {
-    Pad p;
+    qmtest::Pad p;
     // A button whose picture is a child (the touch area larger than the picture).
     qm::GameObject* picture = p.MakeBox("picture", p.a->gameObject(), {50, 50}, {100, 100});
     p.a->target = picture;
@@ -154,7 +122,7 @@ TEST(Button, LookGoesOnTheTargetObject) {
 }
 
 TEST(Button, PointerOnAChildGoesToTheButton) {
-    Pad p;
+    qmtest::Pad p;
     qm::GameObject* icon = p.MakeBox("icon", p.a->gameObject(), {50, 50}, {100, 100});
     EXPECT_EQ(p.ui->RaycastTopmost(p.Where('A')), icon);
     EXPECT_EQ(qm::UISystem::SelectableFor(icon), p.a);
@@ -166,47 +134,52 @@ TEST(Button, PointerOnAChildGoesToTheButton) {
 TEST(Button, WhatStopsAButton) {
     struct Case {
         const char* what;
-        std::function<void(Pad&)> change;
+        std::function<void(qmtest::Pad&)> change;
         std::vector<std::string> expected; // after a tap on A
         bool onUI;                         // the tap counted as on the UI
     };
     const Case cases[] = {
-        {"nothing", [](Pad&) {}, {"A.down", "A.up", "A.click"}, true},
-        {"not interactable", [](Pad& p) { p.a->interactable = false; }, {}, true},
-        {"disabled", [](Pad& p) { p.a->SetEnabled(false); }, {}, true}, // its image still takes the tap
-        {"inactive", [](Pad& p) { p.a->gameObject()->SetActive(false); }, {}, false},
+        {"nothing", [](qmtest::Pad&) {}, {"A.down", "A.up", "A.click"}, true},
+        {"not interactable", [](qmtest::Pad& p) { p.a->interactable = false; }, {}, true},
+        {"disabled",
+         [](qmtest::Pad& p) { p.a->SetEnabled(false); },
+         {},
+         true}, // its image still takes the tap
+        {"inactive", [](qmtest::Pad& p) { p.a->gameObject()->SetActive(false); }, {}, false},
         {"group not interactable",
-         [](Pad& p) { p.canvas->gameObject()->AddComponent<qm::CanvasGroup>()->interactable = false; },
+         [](qmtest::Pad& p) {
+             p.canvas->gameObject()->AddComponent<qm::CanvasGroup>()->interactable = false;
+         },
          {},
          true},
         {"covered by a panel",
-         [](Pad& p) {
+         [](qmtest::Pad& p) {
              p.MakeBox("panel", p.canvas->gameObject(), {0, 0}, {1920, 1080});
          },
          {},
          true},
         {"covered by a panel that lets raycasts through",
-         [](Pad& p) {
+         [](qmtest::Pad& p) {
              qm::GameObject* panel = p.MakeBox("panel", p.canvas->gameObject(), {0, 0}, {1920, 1080});
              panel->AddComponent<qm::CanvasGroup>()->blocksRaycasts = false;
          },
          {"A.down", "A.up", "A.click"},
          true},
         {"covered by a higher canvas",
-         [](Pad& p) {
+         [](qmtest::Pad& p) {
              p.MakeBox("dim", p.MakeCanvas("over", 1)->gameObject(), {0, 0}, {1920, 1080});
          },
          {},
          true},
         {"below a lower canvas's image",
-         [](Pad& p) {
+         [](qmtest::Pad& p) {
              p.MakeBox("back", p.MakeCanvas("under", -1)->gameObject(), {0, 0}, {1920, 1080});
          },
          {"A.down", "A.up", "A.click"},
          true},
     };
     for (const Case& c : cases) {
-        Pad p;
+        qmtest::Pad p;
         c.change(p);
         p.Down(0, p.Where('A'));
         EXPECT_EQ(p.ui->IsPointerOnUI(0), c.onUI) << c.what;
@@ -217,7 +190,7 @@ TEST(Button, WhatStopsAButton) {
 }
 
 TEST(Button, NonInteractableButtonLooksDisabled) {
-    Pad p;
+    qmtest::Pad p;
     p.a->interactable = false;
     p.world.Frame(1.f / 60);
     EXPECT_EQ(p.a->targetImage()->stateTint, p.a->disabledTint);
@@ -230,19 +203,21 @@ TEST(Button, HeldButtonIsReleasedWhenItGoesAway) {
     // A held touch button must never stay held: each way of taking it away gives one up and no click.
     struct Case {
         const char* what;
-        std::function<void(Pad&)> takeAway;
+        std::function<void(qmtest::Pad&)> takeAway;
     };
     const Case cases[] = {
-        {"deactivated", [](Pad& p) { p.a->gameObject()->SetActive(false); }},
-        {"parent deactivated", [](Pad& p) { p.canvas->gameObject()->SetActive(false); }},
-        {"disabled", [](Pad& p) { p.a->SetEnabled(false); }},
-        {"destroyed", [](Pad& p) { p.world.Destroy(p.a->gameObject()); }},
-        {"made non-interactable", [](Pad& p) { p.a->interactable = false; }},
+        {"deactivated", [](qmtest::Pad& p) { p.a->gameObject()->SetActive(false); }},
+        {"parent deactivated", [](qmtest::Pad& p) { p.canvas->gameObject()->SetActive(false); }},
+        {"disabled", [](qmtest::Pad& p) { p.a->SetEnabled(false); }},
+        {"destroyed", [](qmtest::Pad& p) { p.world.Destroy(p.a->gameObject()); }},
+        {"made non-interactable", [](qmtest::Pad& p) { p.a->interactable = false; }},
         {"group made non-interactable",
-         [](Pad& p) { p.canvas->gameObject()->AddComponent<qm::CanvasGroup>()->interactable = false; }},
+         [](qmtest::Pad& p) {
+             p.canvas->gameObject()->AddComponent<qm::CanvasGroup>()->interactable = false;
+         }},
     };
     for (const Case& c : cases) {
-        Pad p;
+        qmtest::Pad p;
         p.Down(0, p.Where('A'));
         c.takeAway(p);
         p.world.Frame(1.f / 60);
@@ -254,7 +229,7 @@ TEST(Button, HeldButtonIsReleasedWhenItGoesAway) {
 }
 
 TEST(Button, ListenerMayDestroyOrHideItsButton) {
-    Pad p;
+    qmtest::Pad p;
     p.a->onClick.Add([&] { p.a->gameObject()->SetActive(false); });
     p.b->onPointerUp.Add([&] { p.b->gameObject()->SetActive(false); });
     p.Down(0, p.Where('A'));

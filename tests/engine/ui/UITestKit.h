@@ -3,7 +3,9 @@
 // canvases and elements.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -74,6 +76,38 @@ class UIScene {
 };
 
 class UIWorld : public testing::Test, public UIScene {};
+
+// Two buttons side by side; every event of either goes to one log ("A.down", "B.click", ...).
+struct Pad : UIScene {
+    Pad() {
+        canvas = MakeCanvas();
+        a = MakeButton("A", canvas->gameObject(), {100, 100}, {200, 200});
+        b = MakeButton("B", canvas->gameObject(), {500, 100}, {200, 200});
+        for (qm::UIButton* btn : {a, b}) {
+            std::string n = btn->gameObject()->name();
+            // The log outlives the world: held buttons still report their up while the world is torn down.
+            btn->onPointerDown.Add([l = logged, n] { l->push_back(n + ".down"); });
+            btn->onPointerUp.Add([l = logged, n] { l->push_back(n + ".up"); });
+            btn->onClick.Add([l = logged, n] { l->push_back(n + ".click"); });
+        }
+    }
+    qm::Vec2 Where(char place) const {
+        switch (place) {
+        case 'A':
+            return At(200, 200);
+        case 'a':
+            return At(290, 290); // still on A, near its top-right corner
+        case 'B':
+            return At(600, 200);
+        default:
+            return At(1000, 800); // nowhere
+        }
+    }
+    qm::Canvas* canvas = nullptr;
+    qm::UIButton *a = nullptr, *b = nullptr;
+    std::shared_ptr<std::vector<std::string>> logged = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *logged;
+};
 
 // Records what a canvas draws.
 struct DrawCall {
