@@ -201,15 +201,16 @@ void GameObject::Attach(std::shared_ptr<Behaviour> c) {
 
 void GameObject::RefreshActivation() {
     if (IsDestroyPending() || IsDestroyed()) return;
-    bool active = activeInHierarchy();
     // A copy: hooks may add behaviours or objects.
     std::vector<std::shared_ptr<Behaviour>> comps = components_;
     for (auto& c : comps) {
         if (c->IsDestroyPending() || c->owner_ != this) continue;
-        if (active && !c->awoken_) {
+        // Read afresh for each behaviour: a hook may have switched the object off.
+        if (activeInHierarchy() && !c->awoken_) {
             c->awoken_ = true;
             c->Awake();
         }
+        bool active = activeInHierarchy();
         bool shouldRun = active && c->enabled_ && !c->IsDestroyPending();
         if (shouldRun && !c->enableCalled_) {
             c->enableCalled_ = true;
