@@ -136,11 +136,14 @@ class ArtParser {
   private:
     const Palette& m_palette;
     Art m_art;
-    bool m_inGrid = false;             // grid rows may follow
-    bool m_copied = false;             // the current frame copies another
-    std::vector<int> m_markCounts;     // per mark, in the current frame
-    std::vector<int> m_pointLines;     // where each explicit point was given
-    std::vector<Words> m_pendingAnims; // resolved once all frames are known
+    int m_lineNumber = 0;                      // the line being read
+    bool m_inGrid = false;                     // grid rows may follow
+    bool m_copied = false;                     // the current frame copies another
+    std::vector<int> m_markCounts;             // per mark, in the current frame
+    std::vector<std::string> m_explicitPoints; // points given on the current frame's line
+    std::vector<Words> m_pendingAnims;         // resolved once all frames are known
+    bool m_pivotSet = false;
+    int m_pivotLine = 0;
 
     [[noreturn]] void Fail(int line, const std::string& message) const {
         throw ArtError(m_art.file, line, message);
@@ -211,9 +214,6 @@ class ArtParser {
                    "mark, anim, variant, include, frame)");
         }
     }
-
-    bool m_pivotSet = false;
-    int m_pivotLine = 0;
 
     void Mark(const Words& w) {
         w.Expect(4, "mark CHAR POINT COLOUR");
@@ -326,9 +326,6 @@ class ArtParser {
         m_markCounts.assign(m_art.marks.size(), 0);
         m_inGrid = true;
     }
-
-    std::vector<std::string> m_explicitPoints;
-    int m_lineNumber = 0;
 
     static void SetPoint(qm::pixelart::Frame& f, const std::string& name, Point p) {
         for (auto& [n, q] : f.points)

@@ -36,25 +36,22 @@ int main(int argc, char** argv) {
     std::vector<std::string> arts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&](const char* what) -> std::string {
-            if (i + 1 >= argc) return {};
-            (void)what;
-            return argv[++i];
-        };
+        // The option's argument, or "" when the command line ends here.
+        const auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
             return 0;
         } else if (arg == "--palette") {
-            palettePath = value("palette");
+            palettePath = value();
             if (palettePath.empty()) return UsageError("--palette needs a file");
         } else if (arg == "--out") {
-            outDir = value("out");
+            outDir = value();
             if (outDir.empty()) return UsageError("--out needs a directory");
         } else if (arg == "--preview") {
-            previewPath = value("preview");
+            previewPath = value();
             if (previewPath.empty()) return UsageError("--preview needs a file");
         } else if (arg == "--scale") {
-            const std::string s = value("scale");
+            const std::string s = value();
             char* end = nullptr;
             const long n = std::strtol(s.c_str(), &end, 10);
             if (s.empty() || *end != '\0' || n < 1 || n > 64)

@@ -115,9 +115,9 @@ TEST(PixelArt, SpriteSheetPixelsAndFrameList) {
     const ToolRun run = RunTool(Compile(Fixtures / "tiny.art", out), out);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    // Three 4x3 frames in one row; marks are drawn in their colour.
+    // Four 4x3 frames in one row; marks are drawn in their colour.
     const Png png = ReadPng(out / "tiny.png");
-    ASSERT_EQ(png.w, 12);
+    ASSERT_EQ(png.w, 16);
     ASSERT_EQ(png.h, 3);
     const struct {
         int x, y;
@@ -131,7 +131,7 @@ TEST(PixelArt, SpriteSheetPixelsAndFrameList) {
         EXPECT_EQ(png.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
 
     const Json j = ReadJson(out / "tiny.json");
-    ASSERT_EQ(j["frames"].size(), 3u);
+    ASSERT_EQ(j["frames"].size(), 4u);
     const Json& f1 = j["frames"][0];
     EXPECT_EQ(f1["filename"], "1");
     EXPECT_EQ(f1["frame"], Json::parse(R"({"x":0,"y":0,"w":4,"h":3})"));
@@ -150,11 +150,16 @@ TEST(PixelArt, SpriteSheetPixelsAndFrameList) {
     EXPECT_EQ(f3["duration"], 80) << "outside any animation: the sheet's duration";
     EXPECT_EQ(f3["points"]["tip"], Json::parse(R"({"x":3,"y":0})")) << "given on the frame line";
 
+    const Json& f4 = j["frames"][3];
+    EXPECT_EQ(f4["duration"], 167) << "6 fps";
+    EXPECT_EQ(f4["points"], f2["points"]) << "a copy takes the points of its source";
+    EXPECT_EQ(f4["pivot"], Json::parse(R"({"x":2,"y":3})")) << "but not its pivot";
+
     EXPECT_EQ(j["meta"]["image"], "tiny.png");
-    EXPECT_EQ(j["meta"]["size"], Json::parse(R"({"w":12,"h":3})"));
+    EXPECT_EQ(j["meta"]["size"], Json::parse(R"({"w":16,"h":3})"));
     EXPECT_EQ(j["meta"]["scale"], "1");
-    EXPECT_EQ(j["meta"]["frameTags"],
-              Json::parse(R"([{"name":"blink","from":0,"to":1,"direction":"forward"}])"));
+    EXPECT_EQ(j["meta"]["frameTags"], Json::parse(R"([{"name":"blink","from":0,"to":1,"direction":"forward"},
+                              {"name":"rest","from":3,"to":3,"direction":"forward"}])"));
 }
 
 TEST(PixelArt, VariantsRemapColoursOfTheSameDrawing) {
@@ -206,12 +211,12 @@ TEST(PixelArt, TilesetIsLaidOutInItsColumns) {
 TEST(PixelArt, PreviewScalesEverySheet) {
     const fs::path out = Scratch("preview");
     const ToolRun run = RunTool("--palette '" + Palette + "' --preview '" + (out / "p.png").string() +
-                                "' --scale 2 '" + (Fixtures / "tiny.art").string() + "'",
-                            out);
+                                    "' --scale 2 '" + (Fixtures / "tiny.art").string() + "'",
+                                out);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Png png = ReadPng(out / "p.png");
-    // Gap 4 px; 3 frames of 8x6 across, 3 sheets (base and two variants) down.
-    EXPECT_EQ(png.w, 4 + 3 * (8 + 4));
+    // Gap 4 px; 4 frames of 8x6 across, 3 sheets (base and two variants) down.
+    EXPECT_EQ(png.w, 4 + 4 * (8 + 4));
     EXPECT_EQ(png.h, 4 + 3 * (6 + 4) + 2 * 4);
     EXPECT_EQ(png.At(4, 4), Outline);
     EXPECT_EQ(png.At(5, 5), Outline) << "one source pixel is a 2x2 block";
@@ -224,6 +229,8 @@ struct BadArt {
     int line; // 0: the message names the file only
     const char* message;
 };
+
+void PrintTo(const BadArt& c, std::ostream* os) { *os << c.what; }
 
 class PixelArtErrors : public testing::TestWithParam<BadArt> {};
 
@@ -295,9 +302,9 @@ TEST(PixelArt, MissingOrBadPaletteIsNamed) {
         const fs::path pal = out / "nope.pal";
         fs::remove(pal);
         if (c.text) WriteText(pal, c.text);
-        const ToolRun run = RunTool("--palette '" + pal.string() + "' --out '" + (out / "o").string() + "' '" +
-                                    (Fixtures / "tiny.art").string() + "'",
-                                out);
+        const ToolRun run = RunTool("--palette '" + pal.string() + "' --out '" + (out / "o").string() +
+                                        "' '" + (Fixtures / "tiny.art").string() + "'",
+                                    out);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
