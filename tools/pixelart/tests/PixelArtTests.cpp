@@ -230,7 +230,9 @@ struct BadArt {
     const char* message;
 };
 
-void PrintTo(const BadArt& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadArt& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PixelArtErrors : public testing::TestWithParam<BadArt> {};
 
