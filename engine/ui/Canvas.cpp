@@ -1,7 +1,9 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Draw2DPainter.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UISystem.h"
 
@@ -89,14 +91,49 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     UISystem::Of(world()).Register(this);
+    SyncOverlay();
 }
 
 void Canvas::OnDisable() {
     if (UISystem* ui = UISystem::Find(world())) ui->Unregister(this);
+    DropOverlay();
 }
 
 void Canvas::Update() {
     if (UISystem* ui = UISystem::Find(world())) ui->FrameStep();
+}
+
+void Canvas::LateUpdate() {
+    SyncOverlay();
+}
+
+void Canvas::SyncOverlay() {
+    RenderSystem* render = RenderSystem::Of(world());
+    if (render != overlayRender_) DropOverlay(); // the renderer came or went
+    if (!render) return;
+    if (overlayId_) {
+        if (overlaySortingOrder_ == sortingOrder) return;
+        DropOverlay();
+        // Now last among the canvases of its new order, for drawing and raycasts alike.
+        UISystem::Of(world()).Register(this);
+    }
+    overlayRender_ = render;
+    overlaySortingOrder_ = sortingOrder;
+    Ref<Canvas> self(this);
+    overlayId_ = render->AddOverlay(sortingOrder, [self](Draw2D& d) {
+        if (const Canvas* c = self.get()) {
+            Draw2DPainter painter(d);
+            c->DrawTo(painter);
+        }
+    });
+}
+
+void Canvas::DropOverlay() {
+    // The renderer may be gone already when the world is torn down: only a live one is told.
+    if (overlayId_ && overlayRender_ && RenderSystem::Of(world()) == overlayRender_)
+        overlayRender_->RemoveOverlay(overlayId_);
+    overlayId_ = 0;
+    overlayRender_ = nullptr;
 }
 
 void Canvas::VisitFields(FieldVisitor& v) {

@@ -2,8 +2,11 @@
 // The root of a UI tree. A canvas covers the whole screen (in screen pixels); the objects under it are its
 // elements, laid out by their UIRects and drawn after the world view in tree order: parents before their
 // children, siblings in order, so later elements cover earlier ones. Only objects that are active in the
-// hierarchy take part. Canvases are drawn in order of sortingOrder (higher on top); canvases of equal
-// order stack in the order they were enabled.
+// hierarchy take part. Each canvas is one render overlay (RenderSystem::AddOverlay) whose order is its
+// sortingOrder, so higher orders draw on top, and other overlays (screen transitions, developer panels)
+// can sit between canvases by their order. Canvases of equal order stack in the order they were enabled
+// (or last changed their order). A canvas made before the world has a renderer starts drawing once one
+// is there; without a renderer (tests, servers) canvases still lay out and take pointers.
 //
 // A Canvas on an object under another canvas starts a tree of its own: the outer canvas skips that
 // subtree, and the inner one covers the screen and sorts by its own sortingOrder.
@@ -13,6 +16,7 @@
 
 namespace qm {
 
+class RenderSystem;
 class UIPainter;
 class UISystem;
 
@@ -64,15 +68,19 @@ class Canvas : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void LateUpdate() override;
     void VisitFields(FieldVisitor& v) override;
 
   private:
     friend class UISystem;
     void Collect(GameObject* go, const UIElement& parent, std::vector<UIElement>& out) const;
     uint64_t enableSequence_ = 0;
-    int overlaySortingOrder_ = 0; // the order the drawing overlay was registered with
+    // Drawing: one render overlay per canvas, of order sortingOrder (made again when it changes).
+    void SyncOverlay();
+    void DropOverlay();
+    RenderSystem* overlayRender_ = nullptr;
     uint64_t overlayId_ = 0;
-    bool hasOverlay_ = false;
+    int overlaySortingOrder_ = 0;
 };
 
 } // namespace qm

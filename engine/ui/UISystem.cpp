@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UIGraphic.h"
 
 namespace qm {
@@ -18,6 +19,7 @@ UISystem* UISystem::Find(const World& world) {
 
 Vec2 UISystem::screenSize() const {
     if (screenSize_) return *screenSize_;
+    if (const RenderSystem* r = RenderSystem::Of(world_)) return r->screenSize();
     return {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
 }
 
