@@ -213,9 +213,11 @@ void World::TearDown(GameObject* root) {
         root->transform().parent_ = nullptr;
     }
     std::unordered_set<const GameObject*> dead(tree.begin(), tree.end());
-    // Release the tree: children first so no transform points at a freed parent.
+    // Release the tree: cut every link first, so that no transform points at a
+    // parent freed before it (objects_ holds them in any order).
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         (*it)->transform().children_.clear();
+        (*it)->transform().parent_ = nullptr;
         (*it)->components_.clear();
     }
     std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& g) { return dead.count(g.get()) > 0; });
