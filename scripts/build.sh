@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Configures and builds Quillmoor. Usage: scripts/build.sh [asan]
+#   (no argument)  optimised build with debug info in build/
+#   asan           address + undefined-behaviour sanitizer build in build-asan/ (tests only, no benchmarks)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind="${1:-release}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+case "$kind" in
+  release)
+    dir=build
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    ;;
+  asan)
+    dir=build-asan
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF >/dev/null
+    ;;
+  *)
+    echo "usage: scripts/build.sh [asan]" >&2
+    exit 2
+    ;;
+esac
+cmake --build "$dir" -j "$jobs"
