@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ui/Canvas.h"
-
 namespace qm {
 
 void CanvasGroup::VisitFields(FieldVisitor& v) {
@@ -24,12 +22,11 @@ CanvasGroupState ApplyGroups(const GameObject& go, CanvasGroupState s) {
 }
 
 CanvasGroupState GroupStateOf(const GameObject& go) {
-    // From the canvas's object down, the same order the canvas collects its elements in.
+    // From the root down, the same order a canvas collects its elements in. Groups above a canvas count
+    // too: fading a menu fades the canvases nested in it.
     std::vector<const GameObject*> chain;
-    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
         chain.push_back(t->gameObject());
-        if (t->gameObject()->GetComponent<Canvas>()) break;
-    }
     CanvasGroupState s;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         s = ApplyGroups(**it, s);

@@ -17,8 +17,8 @@ class CanvasGroup : public Behaviour {
     void VisitFields(FieldVisitor& v) override;
 };
 
-// The combined state of the enabled canvas groups on an object and its ancestors (up to and including
-// its canvas's object).
+// The combined state of the enabled canvas groups on an object and all its ancestors (groups above a
+// canvas apply to it as well).
 struct CanvasGroupState {
     float alpha = 1;
     bool interactable = true;

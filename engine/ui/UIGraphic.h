@@ -55,6 +55,7 @@ class UIText : public UIGraphic {
   public:
     QM_BEHAVIOUR(UIText)
 
+    // Labels let pointers through to what they are written on (a button's image) unless asked otherwise.
     UIText() { raycastTarget = false; }
 
     std::string text;

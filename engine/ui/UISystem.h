@@ -13,8 +13,13 @@
 // UISelectable). A pointer whose topmost hit has no selectable, or a selectable that is not interactable,
 // is taken by the UI all the same: IsPointerOnUI() tells the game not to use it for play.
 //
-// The first canvas to update in a frame runs the pointer step (ProcessInput on InputSystem::Current());
-// games and tests may also feed pointers themselves with ProcessPointer.
+// Feeding it. The game loop should call ProcessInput(input) right after input.Update() and before the
+// world's frame, so that play code can ask IsPointerOnUI() in its own Update. As a fallback the first
+// canvas to update in a frame reads InputSystem::Current() (readInputEachFrame); an input frame is only
+// ever read once, so doing both is harmless. Tests may also feed pointers directly with ProcessPointer.
+//
+// The screen the canvases cover is the renderer's (RenderSystem::screenSize()) unless set here; pointer
+// positions must be in the same screen pixels (the input system reports them so).
 #include <optional>
 #include <vector>
 

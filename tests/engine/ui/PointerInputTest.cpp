@@ -119,15 +119,21 @@ TEST(PointerInput, SequencesFromTheInputSystem) {
 }
 
 TEST(PointerInput, SameInputFrameIsReadOnce) {
+    // The game loop feeds the UI right after the input update, so that play code knows in its own Update
+    // which touches belong to the UI; the canvases' own reading of that frame then does nothing.
     qmtest::Pad pad;
+    pad.ui->readInputEachFrame = true;
     InputSystem input;
+    InputSystem::SetCurrent(&input);
     input.TouchBegan(0, pad.Where('A').x, pad.Where('A').y);
     input.Update();
     pad.ui->ProcessInput(input);
-    pad.ui->ProcessInput(input); // no new input frame: nothing new
-    pad.world.Frame(1.f / 60);   // the world runs on without input updates
-    EXPECT_EQ(pad.log, (std::vector<std::string>{"A.down"}));
     EXPECT_TRUE(pad.ui->IsPointerOnUI(0));
+    pad.ui->ProcessInput(input); // no new input frame: nothing new
+    pad.world.Frame(1.f / 60);
+    pad.world.Frame(1.f / 60); // the world runs on without input updates
+    EXPECT_EQ(pad.log, (std::vector<std::string>{"A.down"}));
+    EXPECT_TRUE(pad.a->isPressed());
 }
 
 TEST(PointerInput, TouchesTheScreenForgetsAreCanceled) {

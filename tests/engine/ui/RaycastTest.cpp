@@ -148,6 +148,11 @@ TEST(Raycast, CanvasUnderAnotherCanvasIsATreeOfItsOwn) {
     EXPECT_EQ(Names(s.ui->RaycastAll(s.At(50, 50))), (NameList{"popup.box", "outer.late", "panel"}));
     // Its elements are laid out against the screen, not against the panel.
     ExpectRect(s.world.Find("popup.box")->GetComponent<qm::UIRect>()->ScreenRect(), 0, 980, 100, 100);
+    // Groups above the inner canvas reach into it.
+    panel->AddComponent<qm::CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(Names(s.ui->RaycastAll(s.At(50, 50))), (NameList{"outer.late"}));
+    s.world.Destroy(panel->GetComponent<qm::CanvasGroup>());
+    s.world.Frame(1.f / 60);
     // Hiding the panel hides the inner canvas too.
     panel->SetActive(false);
     EXPECT_EQ(Names(s.ui->RaycastAll(s.At(50, 50))), (NameList{"outer.late"}));
