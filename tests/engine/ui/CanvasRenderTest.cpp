@@ -171,4 +171,38 @@ TEST_F(CanvasRender, SortingOrderAndGroupAlphaOnScreen) {
     EXPECT_EQ(At(300, 500), (Rgb{0, 255, 0}));
 }
 
+TEST_F(CanvasRender, DestroyedCanvasLeavesTheScreen) {
+    qm::Canvas* c = world.CreateObject("c")->AddComponent<qm::Canvas>();
+    Box(c, "white", {0, 0}, {400, 400}, {1, 1, 1, 1});
+    Capture();
+    EXPECT_EQ(At(100, 500), (Rgb{255, 255, 255}));
+    world.Destroy(c->gameObject());
+    world.Frame(1.f / 60);
+    Capture();
+    EXPECT_EQ(At(100, 500), (Rgb{0, 0, 0}));
+}
+
+TEST(CanvasRenderLate, CanvasMadeBeforeTheRendererIsDrawn) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    qm::World world;
+    qm::Canvas* c = world.CreateObject("c")->AddComponent<qm::Canvas>();
+    GameObject* box = world.CreateObject("box", &c->transform());
+    box->AddComponent<qm::UIRect>()->SetStretch();
+    box->AddComponent<qm::UIImage>()->color = {0, 0, 1, 1};
+    world.Frame(1.f / 60);
+    std::string error;
+    auto rs = qm::RenderSystem::CreateHeadless(320, 180, &error);
+    ASSERT_NE(rs, nullptr) << error;
+    qm::RenderSystem* render = world.AdoptSystem(std::move(rs));
+    render->RequestCapture();
+    world.Frame(1.f / 60);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(render->CaptureRGB(w, h, rgb));
+    ASSERT_EQ(w, 320);
+    EXPECT_EQ(rgb[(90 * 320 + 160) * 3 + 2], 255) << "the stretched box fills the new screen";
+    EXPECT_EQ(rgb[(179 * 320 + 319) * 3 + 2], 255);
+}
+
 } // namespace
