@@ -141,13 +141,13 @@ void World::Destroy(GameObject* go, double delay) {
         for (auto& c : g->components_)
             c->destroyPending_ = true;
     }
-    pendingDestroy_.push_back(go);
+    pendingDestroy_.push_back(Ref<GameObject>(go));
 }
 
 void World::Destroy(Behaviour* b) {
     if (!Alive(b) || b->IsDestroyPending()) return;
     b->destroyPending_ = true;
-    pendingBehaviourDestroy_.push_back(b);
+    pendingBehaviourDestroy_.push_back(Ref<Behaviour>(b));
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {
@@ -252,18 +252,15 @@ void World::ProcessDestroy() {
     // Hooks of the dying may destroy more; keep going until nothing is left.
     for (int round = 0; round < 16 && (!pendingDestroy_.empty() || !pendingBehaviourDestroy_.empty());
          ++round) {
-        std::vector<Behaviour*> bs;
+        std::vector<Ref<Behaviour>> bs;
         bs.swap(pendingBehaviourDestroy_);
-        for (Behaviour* b : bs)
-            if (!b->IsDestroyed() && b->owner_ && !b->owner_->IsDestroyed()) DestroyBehaviourNow(b);
-        std::vector<GameObject*> gos;
+        for (const Ref<Behaviour>& r : bs)
+            if (Behaviour* b = r.get(); b && b->owner_ && !b->owner_->IsDestroyed()) DestroyBehaviourNow(b);
+        std::vector<Ref<GameObject>> gos;
         gos.swap(pendingDestroy_);
-        for (GameObject* g : gos) {
-            // Skip objects already released with an ancestor.
-            bool live = std::any_of(objects_.begin(), objects_.end(),
-                                    [&](const auto& o) { return o.get() == g && !o->IsDestroyed(); });
-            if (live) TearDown(g);
-        }
+        // An object released with an ancestor reads as empty.
+        for (const Ref<GameObject>& r : gos)
+            if (GameObject* g = r.get()) TearDown(g);
     }
     EmptyGraveyard();
     std::erase_if(routines_, [](const auto& r) { return r->dead; });
@@ -318,9 +315,10 @@ void World::UnloadScene(bool everything) {
         if (!go->transform().parent() && (everything || !go->persistent_)) roots.push_back(go.get());
     for (GameObject* r : roots)
         if (!r->IsDestroyed()) TearDown(r);
-    pendingDestroy_.clear();
-    pendingBehaviourDestroy_.clear();
-    delayedDestroy_.clear();
+    // Destroys asked for on what survives the unload (the persistent set) still happen.
+    std::erase_if(pendingDestroy_, [](const auto& r) { return !r; });
+    std::erase_if(pendingBehaviourDestroy_, [](const auto& r) { return !r; });
+    std::erase_if(delayedDestroy_, [](const auto& d) { return !d.second; });
     for (auto& r : routines_)
         if (!r->dead && (r->ownerWeak.expired() || r->owner->IsDestroyed())) Bury(*r);
     EmptyGraveyard();

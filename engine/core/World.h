@@ -172,9 +172,10 @@ class World {
     bool LoadInto(const std::string& name);
 
     std::vector<std::shared_ptr<GameObject>> objects_;
-    std::vector<GameObject*> pendingDestroy_;
+    // Handles, not pointers: an entry may outlive its target (a scene unload, an ancestor).
+    std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
-    std::vector<Behaviour*> pendingBehaviourDestroy_;
+    std::vector<Ref<Behaviour>> pendingBehaviourDestroy_;
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     std::vector<Routine::Handle> graveyard_;
     std::vector<std::unique_ptr<CallSlot>> calls_;
