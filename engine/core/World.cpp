@@ -8,6 +8,11 @@
 namespace qm {
 namespace {
 World* g_current = nullptr;
+// Every world alive, oldest first: the newest is the current one.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 constexpr double kTimeEpsilon = 1e-7;
 constexpr int kMaxFixedStepsPerFrame = 8;
 constexpr float kMaxDeltaTime = 1.f / 3.f;
@@ -33,7 +38,7 @@ struct World::CallSlot {
 };
 
 World::World() {
-    previous_ = g_current;
+    LiveWorlds().push_back(this);
     g_current = this;
 }
 
@@ -52,7 +57,8 @@ World::~World() {
     calls_.clear();
     while (!systems_.empty())
         systems_.pop_back();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveWorlds(), this);
+    g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
 World& World::Current() {

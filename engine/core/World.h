@@ -187,7 +187,6 @@ class World {
     std::unique_ptr<PendingLoad> pendingLoad_;
     GameClock clock_;
     double fixedAccumulator_ = 0;
-    World* previous_ = nullptr;
 };
 
 // Shorthands for the running world.
