@@ -10,7 +10,10 @@ bool Routine::await_suspend(Handle parent) {
     p.child = h_;
     p.suspendFrame = World::Current().clock().frameCount;
     // The child runs at once up to its first wait, like a routine that is started.
+    h_.promise().stopped = p.stopped;
     h_.resume();
+    // Stopped from inside the child: the parent stays suspended until the world releases it.
+    if (p.stopped && *p.stopped) return true;
     if (h_.done()) {
         p.wait = WaitKind::None;
         p.child = {};

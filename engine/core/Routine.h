@@ -29,6 +29,8 @@ class Routine {
         uint64_t suspendFrame = 0;
         std::coroutine_handle<promise_type> child;
         std::function<bool()> until;
+        // Set by the world: reads true once this routine (or the one awaiting it) is stopped.
+        const bool* stopped = nullptr;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

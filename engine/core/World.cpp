@@ -424,6 +424,7 @@ uint64_t World::StartRoutine(Behaviour* owner, Routine r) {
     uint64_t id = nextRoutineId_++;
     auto slot = std::make_unique<RoutineSlot>(RoutineSlot{id, owner, owner->weak_from_this(), h});
     RoutineSlot* raw = slot.get();
+    h.promise().stopped = &raw->dead;
     routines_.push_back(std::move(slot));
     // Runs at once up to its first wait.
     h.resume();
@@ -482,6 +483,7 @@ void Advance(Routine::Handle h, const GameClock& c, bool endOfFrame) {
     Routine::promise_type& p = h.promise();
     if (p.wait == WaitKind::Child) {
         if (p.child && !p.child.done()) Advance(p.child, c, endOfFrame);
+        if (p.stopped && *p.stopped) return; // the child stopped us: never resume
         if (!p.child || p.child.done()) {
             p.wait = WaitKind::None;
             p.child = {};
