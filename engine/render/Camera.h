@@ -27,7 +27,7 @@ class Camera : public Behaviour {
     RenderView view() const;
     // The world units shown.
     Vec2 viewWorldSize() const { return geometry().viewWorldSize(); }
-    Bounds2D viewBounds() const { return view().worldBounds(); }
+    WorldBounds viewBounds() const { return view().worldBounds(); }
 
     // Screen pixels (origin top left, y down) to world units (y up) and back, through the
     // whole-number scale, the letterbox and the pixel-snapped camera position.

@@ -188,7 +188,7 @@ void RenderSystem::UpdateVisibility() {
     RenderView view = RenderView::For(cam ? cam->transform().position().xy() : Vec2{}, g.viewW, g.viewH);
     std::vector<Ref<Renderer>> hidden;
     for (Renderer* r : RenderersOf(w)) {
-        Bounds2D b;
+        WorldBounds b;
         bool seen = cam && r->GetBounds(b) && b.Overlaps(view.worldBounds(r->parallaxFactor()));
         if (r->visible_ && !seen) hidden.emplace_back(r);
         r->visible_ = seen;

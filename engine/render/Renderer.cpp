@@ -35,7 +35,7 @@ SDL_Point RenderView::ToPixel(Vec2 world, Vec2 parallax) const {
     return {ToWholePixels(world.x) - camX + viewW / 2, viewH / 2 - (ToWholePixels(world.y) - camY)};
 }
 
-Bounds2D RenderView::worldBounds(Vec2 parallax) const {
+WorldBounds RenderView::worldBounds(Vec2 parallax) const {
     float camX =
         (parallax.x == 1.f ? cameraPxX : ToWholePixels(cameraPosition.x * parallax.x)) / kPixelsPerUnit;
     float camY =

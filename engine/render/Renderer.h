@@ -15,12 +15,12 @@ namespace qm {
 class Texture;
 class RenderDevice;
 
-// An axis-aligned box in world units.
-struct Bounds2D {
+// An axis-aligned box in world units (what a renderer covers, what a camera shows).
+struct WorldBounds {
     Vec2 min, max;
     Vec2 center() const { return (min + max) * 0.5f; }
     Vec2 size() const { return max - min; }
-    bool Overlaps(const Bounds2D& o) const {
+    bool Overlaps(const WorldBounds& o) const {
         return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
     }
     bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
@@ -38,7 +38,7 @@ struct RenderView {
     // point, on a layer that moves with `parallax` times the camera.
     SDL_Point ToPixel(Vec2 world, Vec2 parallax = {1, 1}) const;
     // The world units shown (for a layer of that parallax).
-    Bounds2D worldBounds(Vec2 parallax = {1, 1}) const;
+    WorldBounds worldBounds(Vec2 parallax = {1, 1}) const;
 };
 
 // Whole reference pixels of a position in world units (halves round up).
@@ -77,7 +77,7 @@ class Renderer : public Behaviour {
     bool isVisible() const { return visible_; }
 
     // What it covers in world units; false when it has nothing to draw.
-    virtual bool GetBounds(Bounds2D& out) const = 0;
+    virtual bool GetBounds(WorldBounds& out) const = 0;
     virtual void Render(RenderContext& ctx) = 0;
     // How fast it follows the camera (background layers: below 1).
     virtual Vec2 parallaxFactor() const { return {1, 1}; }

@@ -48,7 +48,7 @@ bool SpriteRenderer::Place(const RenderView& view, Placement& out) const {
     return true;
 }
 
-bool SpriteRenderer::GetBounds(Bounds2D& out) const {
+bool SpriteRenderer::GetBounds(WorldBounds& out) const {
     RenderView origin = RenderView::For({0, 0}, 0, 0);
     Placement p;
     if (!Place(origin, p)) return false;
@@ -72,8 +72,8 @@ bool SpriteRenderer::GetBounds(Bounds2D& out) const {
     return true;
 }
 
-Bounds2D SpriteRenderer::bounds() const {
-    Bounds2D b;
+WorldBounds SpriteRenderer::bounds() const {
+    WorldBounds b;
     if (GetBounds(b)) return b;
     Vec2 p = transform().position().xy();
     return {p, p};

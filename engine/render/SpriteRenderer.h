@@ -29,9 +29,9 @@ class SpriteRenderer : public Renderer {
     void SetSprite(const Sprite& s) { SetSprite(&s); }
 
     // What the sprite covers in world units (an empty box at the position without a sprite).
-    Bounds2D bounds() const;
+    WorldBounds bounds() const;
 
-    bool GetBounds(Bounds2D& out) const override;
+    bool GetBounds(WorldBounds& out) const override;
     void Render(RenderContext& ctx) override;
     void VisitFields(FieldVisitor& v) override;
 

@@ -62,7 +62,7 @@ int TileLayerRenderer::TileAt(int column, int row) const {
     return tiles_[static_cast<size_t>(row) * width_ + column];
 }
 
-bool TileLayerRenderer::GetBounds(Bounds2D& out) const {
+bool TileLayerRenderer::GetBounds(WorldBounds& out) const {
     if (tiles_.empty()) return false;
     Vec2 tl = transform().position().xy() + origin_;
     float unit = tileSize_ / kPixelsPerUnit;

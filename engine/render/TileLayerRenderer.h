@@ -30,7 +30,7 @@ class TileLayerRenderer : public Renderer {
     int TileAt(int column, int row) const;
     Vec2 originTopLeft() const { return origin_; }
 
-    bool GetBounds(Bounds2D& out) const override;
+    bool GetBounds(WorldBounds& out) const override;
     void Render(RenderContext& ctx) override;
     Vec2 parallaxFactor() const override { return parallax; }
     void VisitFields(FieldVisitor& v) override;

@@ -99,7 +99,7 @@ TEST_F(CameraTest, WithoutARendererTheCameraAssumesA1080pScreen) {
     EXPECT_EQ(cam->viewWorldSize(), (qm::Vec2{30, 16.875f}));
     qm::Vec2 s = cam->WorldToScreen({1, 0});
     EXPECT_EQ(s, (qm::Vec2{1024, 540})); // 16 reference pixels right of the centre, x4
-    qm::Bounds2D b = cam->viewBounds();
+    qm::WorldBounds b = cam->viewBounds();
     EXPECT_EQ(b.min, (qm::Vec2{-15, -135 / 16.f}));
     EXPECT_EQ(b.max, (qm::Vec2{15, 135 / 16.f}));
 }
@@ -199,7 +199,7 @@ TEST_F(CameraTest, SpritesNeverSeenNeverBecomeInvisible) {
 
 TEST_F(CameraTest, BoundsFollowPivotScaleAndRotation) {
     qm::SpriteRenderer* r = MakeSprite(SolidSprite(16, 32, kRed, {8, 32}), {2, 3}); // pivot: bottom centre
-    qm::Bounds2D b = r->bounds();
+    qm::WorldBounds b = r->bounds();
     EXPECT_EQ(b.min, (qm::Vec2{1.5f, 3}));
     EXPECT_EQ(b.max, (qm::Vec2{2.5f, 5}));
     r->transform().SetLocalScale({-2, 1, 1});

@@ -388,7 +388,7 @@ TEST_F(DrawTest, RotationTurnsTheSpriteAboutItsPivot) {
     EXPECT_EQ(f.At(kCx - 1, kCy - 2), kBlue);
     EXPECT_EQ(f.At(kCx, kCy - 1), kSky);
     EXPECT_EQ(f.At(kCx + 1, kCy - 1), kSky);
-    qm::Bounds2D b = r->bounds();
+    qm::WorldBounds b = r->bounds();
     EXPECT_NEAR(b.min.x, -1 / 16.f, 1e-5f);
     EXPECT_NEAR(b.max.y, 2 / 16.f, 1e-5f);
 }
