@@ -1,0 +1,659 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsSim.h"
+
+namespace qm {
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Vec2 gravity) : sim_(std::make_unique<physics_detail::Sim>(gravity)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Of(World& world) {
+    return world.GetSystem<PhysicsWorld>();
+}
+
+PhysicsWorld& PhysicsWorld::Ensure(World& world) {
+    if (PhysicsWorld* p = Of(world)) return *p;
+    return *world.AddSystem<PhysicsWorld>();
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    return physics_detail::FromB2(sim_->world.GetGravity());
+}
+
+void PhysicsWorld::SetGravity(Vec2 g) {
+    sim_->world.SetGravity(physics_detail::ToB2(g));
+    // Sleeping bodies would not notice.
+    for (b2Body* b = sim_->world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+}
+
+int PhysicsWorld::velocityIterations() const {
+    return sim_->velocityIterations;
+}
+int PhysicsWorld::positionIterations() const {
+    return sim_->positionIterations;
+}
+void PhysicsWorld::SetIterations(int velocity, int position) {
+    sim_->velocityIterations = std::max(1, velocity);
+    sim_->positionIterations = std::max(1, position);
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    sim_->Step(dt);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    sim_->Sync(false, 0);
+}
+
+uint64_t PhysicsWorld::stepCount() const {
+    return sim_->steps;
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 centre, float radius, uint32_t mask) {
+    return sim_->OverlapCircle(centre, radius, mask, nullptr);
+}
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, uint32_t mask) {
+    std::vector<Collider2D*> all;
+    sim_->OverlapCircle(centre, radius, mask, &all);
+    return all;
+}
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t mask) {
+    return sim_->OverlapPoint(point, mask);
+}
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t mask) {
+    return sim_->Raycast(origin, direction, distance, mask);
+}
+RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                                      uint32_t mask) {
+    return sim_->CircleCast(origin, radius, direction, distance, mask);
+}
+
+b2World& PhysicsWorld::box2d() {
+    return sim_->world;
+}
+
+namespace physics_detail {
+
+// ---------------------------------------------------------------- helpers
+
+Linear Linear::Rotation(float degrees) {
+    float r = degrees * kDegToRad;
+    float cs = std::cos(r), sn = std::sin(r);
+    return {cs, sn, -sn, cs};
+}
+
+Linear Linear::Of(const Transform& t) {
+    auto local = [](const Transform& x) {
+        Linear r = Rotation(x.localRotation());
+        Vec3 s = x.localScale();
+        return Linear{r.a * s.x, r.b * s.x, r.c * s.y, r.d * s.y};
+    };
+    Linear m = local(t);
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        m = local(*p) * m;
+    return m;
+}
+
+bool ShapesOverlap(const b2Shape* a, int childA, const b2Transform& xa, const b2Shape* b, int childB,
+                   const b2Transform& xb) {
+    b2DistanceInput in;
+    in.proxyA.Set(a, childA);
+    in.proxyB.Set(b, childB);
+    in.transformA = xa;
+    in.transformB = xb;
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    float ra = a->GetType() == b2Shape::e_circle ? a->m_radius : 0.f;
+    float rb = b->GetType() == b2Shape::e_circle ? b->m_radius : 0.f;
+    return out.distance <= ra + rb + kTouchTolerance;
+}
+
+namespace {
+Vec2 BodyVelocity(const Collider2D* c) {
+    const auto& fx = c->fixtures();
+    return fx.empty() ? Vec2{} : FromB2(fx.front()->GetBody()->GetLinearVelocity());
+}
+} // namespace
+
+// ---------------------------------------------------------------- Sim: membership
+
+Sim::Sim(Vec2 gravity) : world(ToB2(gravity)) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    matrixVersion_ = g_layerMatrixVersion;
+}
+
+Sim::~Sim() {
+    // Anything still taking part (its world is going away without tearing it down) forgets
+    // the Box2D objects, which go with the Box2D world.
+    for (Collider2D* c : colliders_) {
+        c->sim_ = nullptr;
+        c->id_ = 0;
+        c->fixtures_.clear();
+        c->body_ = nullptr;
+        c->ownBody_ = false;
+        c->attachedTo_ = nullptr;
+    }
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer)) {
+            rb->body_ = nullptr;
+            rb->sim_ = nullptr;
+            rb->registered_ = false;
+            rb->colliders_.clear();
+        }
+    world.SetContactListener(nullptr);
+    world.SetContactFilter(nullptr);
+}
+
+void Sim::AddBody(Rigidbody2D* rb) {
+    if (rb->registered_) return;
+    rb->registered_ = true;
+    rb->slot_ = bodies_.size();
+    bodies_.push_back(rb);
+    freshBodies_.push_back(rb);
+}
+
+void Sim::RemoveBody(Rigidbody2D* rb) {
+    if (!rb->registered_) return;
+    size_t i = rb->slot_;
+    bodies_[i] = bodies_.back();
+    bodies_[i]->slot_ = i;
+    bodies_.pop_back();
+    std::erase(freshBodies_, rb);
+    rb->registered_ = false;
+}
+
+void Sim::AddCollider(Collider2D* c) {
+    if (c->id_) return;
+    c->sim_ = this;
+    c->id_ = nextId_++;
+    c->slot_ = colliders_.size();
+    colliders_.push_back(c);
+    freshColliders_.push_back(c);
+    c->Attach();
+}
+
+void Sim::RemoveCollider(Collider2D* c) {
+    if (!c->id_) return;
+    // Its touching pairs end now, while both sides can still be read.
+    for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i) {
+        Pair& p = pairs_[static_cast<size_t>(i)];
+        if (p.a != c && p.b != c) continue;
+        if (p.entered) {
+            bool enterPending = false;
+            for (Outgoing& o : outbox_)
+                if (o.key == p.key && !o.started && !o.dead) {
+                    if (o.kind == Kind::Enter) enterPending = true;
+                    o.dead = true;
+                }
+            if (!enterPending) {
+                p.point = p.normalAB = {};
+                p.velocityAB = BodyVelocity(p.b) - BodyVelocity(p.a);
+                Queue(Kind::Exit, p);
+            }
+        }
+        ErasePair(i);
+    }
+    c->Detach();
+    size_t i = c->slot_;
+    colliders_[i] = colliders_.back();
+    colliders_[i]->slot_ = i;
+    colliders_.pop_back();
+    std::erase(freshColliders_, c);
+    c->id_ = 0;
+    c->sim_ = nullptr;
+    Deliver();
+}
+
+// ---------------------------------------------------------------- Sim: the step
+
+void Sim::Step(float dt) {
+    ++steps;
+    if (matrixVersion_ != g_layerMatrixVersion) {
+        matrixVersion_ = g_layerMatrixVersion;
+        RefilterAll();
+    }
+    Sync(false, dt);
+    world.Step(dt, velocityIterations, positionIterations);
+    for (Rigidbody2D* rb : bodies_) {
+        if (rb->restoreVelocity_) {
+            rb->restoreVelocity_ = false;
+            rb->body_->SetLinearVelocity(ToB2(rb->savedVelocity_));
+        }
+        if (rb->restoreAngular_) {
+            rb->restoreAngular_ = false;
+            rb->body_->SetAngularVelocity(rb->savedAngular_);
+        }
+    }
+    KinematicTriggers();
+    WriteTransforms();
+    CollectEvents();
+    Deliver();
+}
+
+void Sim::Sync(bool freshOnly, float dt) {
+    if (freshOnly && freshBodies_.empty() && freshColliders_.empty()) return;
+    for (Rigidbody2D* rb : freshOnly ? freshBodies_ : bodies_) {
+        b2Body* body = rb->body_;
+        if (!body || !body->IsEnabled()) continue;
+        Transform& t = rb->transform();
+        Vec2 p;
+        float r;
+        int depth = 0;
+        if (!t.parent()) {
+            Vec3 lp = t.localPosition();
+            p = {lp.x, lp.y};
+            r = t.localRotation();
+        } else {
+            p = t.position().xy();
+            r = t.rotation();
+            for (const Transform* q = t.parent(); q; q = q->parent())
+                ++depth;
+        }
+        rb->depth_ = depth;
+        if (p != rb->lastPos_ || r != rb->lastRot_) {
+            // Game code moved it (or its parent did): the body follows.
+            body->SetTransform(ToB2(p), r * kDegToRad);
+            if (body->GetType() != b2_staticBody) body->SetAwake(true);
+            rb->lastPos_ = p;
+            rb->lastRot_ = r;
+            rb->lastBodyPos_ = p;
+            rb->lastBodyAngle_ = body->GetAngle();
+        }
+        if (dt > 0 && rb->moveTo_) {
+            rb->moveTo_ = false;
+            if (!rb->restoreVelocity_) {
+                rb->savedVelocity_ = FromB2(body->GetLinearVelocity());
+                rb->restoreVelocity_ = true;
+            }
+            body->SetLinearVelocity(ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) / dt));
+            body->SetAwake(true);
+        }
+        if (dt > 0 && rb->rotateTo_) {
+            rb->rotateTo_ = false;
+            if (!rb->restoreAngular_) {
+                rb->savedAngular_ = body->GetAngularVelocity();
+                rb->restoreAngular_ = true;
+            }
+            body->SetAngularVelocity((rb->rotateTarget_ * kDegToRad - body->GetAngle()) / dt);
+            body->SetAwake(true);
+        }
+    }
+    // Colliders: layer, parent, scale, and the pose of those on a body of their own or on a
+    // parent's body. Rebuilding never adds or removes colliders, so the list stays put.
+    for (Collider2D* c : freshOnly ? freshColliders_ : colliders_) {
+        if (!c->id_) continue;
+        GameObject* go = c->gameObject();
+        Transform& t = go->transform();
+        int layer = ClampLayer(go->layer());
+        if (layer != c->layer_) {
+            c->layer_ = layer;
+            for (b2Fixture* f : c->fixtures_)
+                f->Refilter();
+        }
+        if (t.parent() != c->builtParent_) {
+            c->Reattach();
+            continue;
+        }
+        if (t.lossyScale() != c->builtScale_) {
+            c->Rebuild();
+            continue;
+        }
+        if (c->ownBody_) {
+            Vec2 p;
+            float r;
+            if (!t.parent()) {
+                Vec3 lp = t.localPosition();
+                p = {lp.x, lp.y};
+                r = t.localRotation();
+            } else {
+                p = t.position().xy();
+                r = t.rotation();
+            }
+            if (p != c->builtPos_ || r != c->builtRot_) {
+                c->body_->SetTransform(ToB2(p), r * kDegToRad);
+                c->builtPos_ = p;
+                c->builtRot_ = r;
+            }
+        } else if (c->attachedTo_ && c->attachedTo_->gameObject() != go && c->ChainChanged()) {
+            c->Rebuild();
+        }
+    }
+    freshBodies_.clear();
+    freshColliders_.clear();
+}
+
+void Sim::WriteTransforms() {
+    int maxDepth = 0;
+    for (Rigidbody2D* rb : bodies_)
+        maxDepth = std::max(maxDepth, rb->depth_);
+    const std::vector<Rigidbody2D*>* list = &bodies_;
+    if (maxDepth > 0) {
+        // Children first: a parent written after its child carries the child along, and the
+        // child's body follows its transform before the next step.
+        order_.assign(bodies_.begin(), bodies_.end());
+        std::stable_sort(order_.begin(), order_.end(),
+                         [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->depth_ > y->depth_; });
+        list = &order_;
+    }
+    for (Rigidbody2D* rb : *list) {
+        b2Body* body = rb->body_;
+        if (!body->IsEnabled() || body->GetType() == b2_staticBody || !body->IsAwake()) continue;
+        Vec2 p = FromB2(body->GetPosition());
+        float angle = body->GetAngle();
+        bool moved = p != rb->lastBodyPos_;
+        bool turned = angle != rb->lastBodyAngle_;
+        if (!moved && !turned) continue;
+        Transform& t = rb->transform();
+        if (!t.parent()) {
+            if (moved) {
+                t.SetLocalPosition({p.x, p.y, t.localPosition().z});
+                rb->lastPos_ = p;
+            }
+            if (turned) {
+                t.SetLocalRotation(angle / kDegToRad);
+                rb->lastRot_ = t.localRotation();
+            }
+        } else {
+            if (moved) t.SetPosition({p.x, p.y, t.position().z});
+            if (turned) t.SetRotation(angle / kDegToRad);
+            rb->lastPos_ = t.position().xy();
+            rb->lastRot_ = t.rotation();
+        }
+        rb->lastBodyPos_ = p;
+        rb->lastBodyAngle_ = angle;
+    }
+}
+
+void Sim::RefilterAll() {
+    for (Collider2D* c : colliders_)
+        for (b2Fixture* f : c->fixtures_)
+            f->Refilter();
+}
+
+// ---------------------------------------------------------------- Sim: pairs
+
+uint64_t Sim::KeyOf(const Collider2D* x, const Collider2D* y) {
+    uint64_t lo = std::min(x->id_, y->id_), hi = std::max(x->id_, y->id_);
+    return (hi << 32) | lo;
+}
+
+int Sim::FindPair(uint64_t key) const {
+    auto it = pairIndex_.find(key);
+    return it == pairIndex_.end() ? -1 : it->second;
+}
+
+int Sim::FindOrAddPair(Collider2D* x, Collider2D* y, bool trigger) {
+    uint64_t key = KeyOf(x, y);
+    if (int i = FindPair(key); i >= 0) return i;
+    Pair p;
+    p.key = key;
+    p.a = x->id_ < y->id_ ? x : y;
+    p.b = x->id_ < y->id_ ? y : x;
+    p.trigger = trigger;
+    pairs_.push_back(p);
+    int i = static_cast<int>(pairs_.size()) - 1;
+    pairIndex_.emplace(key, i);
+    return i;
+}
+
+void Sim::ErasePair(int index) {
+    size_t i = static_cast<size_t>(index);
+    if (pairs_[i].entered && pairs_[i].trigger) --enteredTriggers_;
+    pairIndex_.erase(pairs_[i].key);
+    if (i + 1 != pairs_.size()) {
+        pairs_[i] = pairs_.back();
+        pairIndex_[pairs_[i].key] = index;
+    }
+    pairs_.pop_back();
+}
+
+void Sim::Touch(Pair& p) {
+    if (p.touched) return;
+    p.touched = true;
+    touched_.push_back(p.key);
+}
+
+void Sim::Capture(Pair& p, b2Contact* contact) {
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    int n = contact->GetManifold()->pointCount;
+    b2Vec2 pt(0, 0);
+    for (int k = 0; k < n; ++k)
+        pt += wm.points[k];
+    if (n > 0) pt *= 1.f / static_cast<float>(n);
+    bool aFirst = ColliderOf(contact->GetFixtureA()) == p.a;
+    b2Body* ba = (aFirst ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
+    b2Body* bb = (aFirst ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
+    p.point = FromB2(pt);
+    p.normalAB = aFirst ? FromB2(wm.normal) : -FromB2(wm.normal);
+    p.velocityAB = FromB2(bb->GetLinearVelocityFromWorldPoint(pt) - ba->GetLinearVelocityFromWorldPoint(pt));
+    p.hasInfo = true;
+}
+
+void Sim::BeginContact(b2Contact* contact) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b || !a->id_ || !b->id_) return;
+    bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    Pair& p = pairs_[static_cast<size_t>(FindOrAddPair(a, b, trigger))];
+    ++p.contacts;
+    if (!p.entered && !p.hasInfo && !p.trigger) Capture(p, contact);
+    Touch(p);
+}
+
+void Sim::EndContact(b2Contact* contact) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b || !a->id_ || !b->id_) return;
+    int i = FindPair(KeyOf(a, b));
+    if (i < 0) return;
+    Pair& p = pairs_[static_cast<size_t>(i)];
+    if (p.contacts > 0) --p.contacts;
+    Touch(p);
+}
+
+bool Sim::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    if (!(fa->GetFilterData().categoryBits & kRoleContacts) ||
+        !(fb->GetFilterData().categoryBits & kRoleContacts))
+        return false;
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b || a == b) return false;
+    return LayersCollide(a->layer_, b->layer_);
+}
+
+// Box2D pairs kinematic bodies only with dynamic ones; triggers of a kinematic body (or
+// touching one) also see static and kinematic colliders, found here.
+void Sim::KinematicTriggers() {
+    struct Finder final : b2QueryCallback {
+        Sim* sim;
+        b2Fixture* f;
+        Collider2D* ca;
+        bool ReportFixture(b2Fixture* g) override {
+            b2Body* gb = g->GetBody();
+            if (gb == f->GetBody() || gb->GetType() == b2_dynamicBody || !gb->IsEnabled()) return true;
+            if (!f->IsSensor() && !g->IsSensor()) return true;
+            if (!(g->GetFilterData().categoryBits & kRoleContacts)) return true;
+            Collider2D* cb = ColliderOf(g);
+            if (!cb || cb == ca || !cb->id_ || !LayersCollide(ca->layer_, cb->layer_)) return true;
+            const b2Transform& xa = f->GetBody()->GetTransform();
+            const b2Transform& xb = gb->GetTransform();
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+                for (int j = 0; j < g->GetShape()->GetChildCount(); ++j)
+                    if (b2TestOverlap(f->GetShape(), i, g->GetShape(), j, xa, xb)) {
+                        sim->MarkManual(ca, cb);
+                        return true;
+                    }
+            return true;
+        }
+    };
+    manualNow_.clear();
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (!body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (!(f->GetFilterData().categoryBits & kRoleContacts)) continue;
+            Collider2D* ca = ColliderOf(f);
+            if (!ca || !ca->id_) continue;
+            Finder finder;
+            finder.sim = this;
+            finder.f = f;
+            finder.ca = ca;
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+                world.QueryAABB(&finder, f->GetAABB(i));
+        }
+    }
+    for (uint64_t key : manualPrev_) {
+        int i = FindPair(key);
+        if (i < 0) continue;
+        Pair& p = pairs_[static_cast<size_t>(i)];
+        if (p.manual && p.manualStep != steps) {
+            p.manual = false;
+            Touch(p);
+        }
+    }
+    std::swap(manualPrev_, manualNow_);
+}
+
+void Sim::MarkManual(Collider2D* a, Collider2D* b) {
+    Pair& p = pairs_[static_cast<size_t>(FindOrAddPair(a, b, true))];
+    if (p.manualStep == steps) return;
+    p.manualStep = steps;
+    manualNow_.push_back(p.key);
+    if (!p.manual) {
+        p.manual = true;
+        Touch(p);
+    }
+}
+
+// ---------------------------------------------------------------- Sim: events
+
+void Sim::Queue(Kind kind, const Pair& p) {
+    Outgoing o;
+    o.kind = kind;
+    o.trigger = p.trigger;
+    o.key = p.key;
+    o.a = p.a;
+    o.b = p.b;
+    o.wa = p.a->weak_from_this();
+    o.wb = p.b->weak_from_this();
+    o.ra = p.a->attachedTo_;
+    o.rb = p.b->attachedTo_;
+    o.point = p.point;
+    o.normalAB = p.normalAB;
+    o.velocityAB = p.velocityAB;
+    outbox_.push_back(std::move(o));
+}
+
+void Sim::CollectEvents() {
+    for (uint64_t key : touched_) {
+        int i = FindPair(key);
+        if (i < 0) continue;
+        Pair& p = pairs_[static_cast<size_t>(i)];
+        p.touched = false;
+        bool active = p.contacts > 0 || p.manual;
+        if (active) {
+            if (p.entered) continue; // stopped and started again: nothing to tell
+            // Nothing begins with a collider on its way out.
+            if (p.a->IsDestroyPending() || p.b->IsDestroyPending()) continue;
+            p.entered = true;
+            p.enteredStep = steps;
+            if (p.trigger) ++enteredTriggers_;
+            Queue(Kind::Enter, p);
+            p.hasInfo = false;
+        } else {
+            if (p.entered) {
+                p.point = p.normalAB = {};
+                p.velocityAB = BodyVelocity(p.b) - BodyVelocity(p.a);
+                Queue(Kind::Exit, p);
+            }
+            ErasePair(i);
+        }
+    }
+    touched_.clear();
+    if (enteredTriggers_ > 0)
+        for (const Pair& p : pairs_)
+            if (p.trigger && p.entered && p.enteredStep != steps && (p.contacts > 0 || p.manual) &&
+                !p.a->IsDestroyPending() && !p.b->IsDestroyPending())
+                Queue(Kind::Stay, p);
+}
+
+void Sim::Deliver() {
+    if (delivering_) return; // the running delivery takes what was just queued
+    delivering_ = true;
+    for (size_t i = 0; i < outbox_.size(); ++i) {
+        if (outbox_[i].dead) continue;
+        outbox_[i].started = true;
+        Outgoing e = outbox_[i]; // a copy: hooks may queue more
+        DeliverSide(e, true);
+        DeliverSide(e, false);
+    }
+    outbox_.clear();
+    delivering_ = false;
+}
+
+void Sim::DeliverSide(const Outgoing& e, bool sideA) {
+    auto alive = [&] {
+        return !e.wa.expired() && !e.wb.expired() && !e.a->IsDestroyed() && !e.b->IsDestroyed();
+    };
+    if (!alive()) return;
+    Collider2D* self = sideA ? e.a : e.b;
+    Collider2D* other = sideA ? e.b : e.a;
+    if (e.kind != Kind::Exit && (self->IsDestroyPending() || other->IsDestroyPending())) return;
+    Rigidbody2D* selfBody = (sideA ? e.ra : e.rb).get();
+    Rigidbody2D* otherBody = (sideA ? e.rb : e.ra).get();
+    GameObject* targets[2] = {self->gameObject(), nullptr};
+    if (selfBody && selfBody->gameObject() != targets[0]) targets[1] = selfBody->gameObject();
+
+    Collision2D col;
+    if (!e.trigger) {
+        col.collider = other;
+        col.otherCollider = self;
+        col.rigidbody = otherBody;
+        col.otherRigidbody = selfBody;
+        col.gameObject = other->gameObject();
+        col.normal = sideA ? -e.normalAB : e.normalAB;
+        col.point = e.point;
+        col.relativeVelocity = sideA ? e.velocityAB : -e.velocityAB;
+    }
+    for (GameObject* g : targets) {
+        if (!g || !alive()) continue;
+        if (!g->born() || g->IsDestroyPending() || !g->activeInHierarchy()) continue;
+        std::vector<std::shared_ptr<Behaviour>> behaviours = g->components();
+        for (const auto& b : behaviours) {
+            if (!alive()) return;
+            if (b->IsDestroyPending() || !b->isActiveAndEnabled()) continue;
+            switch (e.kind) {
+            case Kind::Enter:
+                if (e.trigger)
+                    b->OnTriggerEnter(other);
+                else
+                    b->OnCollisionEnter(col);
+                break;
+            case Kind::Stay:
+                b->OnTriggerStay(other);
+                break;
+            case Kind::Exit:
+                if (e.trigger)
+                    b->OnTriggerExit(other);
+                else
+                    b->OnCollisionExit(col);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace physics_detail
+} // namespace qm
