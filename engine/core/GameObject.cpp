@@ -38,6 +38,17 @@ Affine WorldMatrix(const Transform* t) {
 bool Mirrors(Vec3 s) {
     return s.x * s.y < 0;
 }
+
+// Behaviours inside their Awake right now. A hook that changes activation from
+// there (adding a behaviour, enabling a sibling) must not enable the waking one
+// before its Awake has finished: the outer refresh does that afterwards.
+std::vector<const Behaviour*>& Waking() {
+    static std::vector<const Behaviour*> waking;
+    return waking;
+}
+bool IsWaking(const Behaviour* b) {
+    return std::find(Waking().begin(), Waking().end(), b) != Waking().end();
+}
 } // namespace
 
 // ---------------------------------------------------------------- Transform
@@ -204,11 +215,13 @@ void GameObject::RefreshActivation() {
     // A copy: hooks may add behaviours or objects.
     std::vector<std::shared_ptr<Behaviour>> comps = components_;
     for (auto& c : comps) {
-        if (c->IsDestroyPending() || c->owner_ != this) continue;
+        if (c->IsDestroyPending() || c->owner_ != this || IsWaking(c.get())) continue;
         // Read afresh for each behaviour: a hook may have switched the object off.
         if (activeInHierarchy() && !c->awoken_) {
             c->awoken_ = true;
+            Waking().push_back(c.get());
             c->Awake();
+            Waking().pop_back();
         }
         bool active = activeInHierarchy();
         bool shouldRun = active && c->enabled_ && !c->IsDestroyPending();
