@@ -157,6 +157,35 @@ TEST_F(Lifecycle, AwakeThatHidesItsObjectStopsTheWaking) {
     EXPECT_EQ(Take(), (Lines{"First.OnEnable", "Second.Awake", "Second.OnEnable"}));
 }
 
+// Awake that adds a helper behaviour (and keeps a pointer to it) must finish
+// before its own OnEnable, which may use that pointer.
+TEST_F(Lifecycle, BehaviourAddedInAwakeDoesNotEnableItsMakerEarly) {
+    GameObject* go = world.CreateObject("Maker");
+    go->SetActive(false);
+    auto* maker = go->AddComponent<Recorder>("A");
+    maker->onAwake = [](Recorder& r) {
+        r.gameObject()->AddComponent<Recorder>("B");
+        r.Note("Awake done");
+    };
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"A.Awake", "B.Awake", "B.OnEnable", "A.Awake done", "A.OnEnable"}));
+
+    // The same when Awake switches a sibling off.
+    GameObject* other = world.CreateObject("Other");
+    other->SetActive(false);
+    auto* first = other->AddComponent<Recorder>("First");
+    auto* second = other->AddComponent<Recorder>("Second");
+    first->onAwake = [second](Recorder& r) {
+        second->SetEnabled(false);
+        r.Note("Awake done");
+    };
+    other->SetActive(true);
+    Lines hooks = Take();
+    auto at = [&](const char* s) { return std::find(hooks.begin(), hooks.end(), s) - hooks.begin(); };
+    EXPECT_LT(at("First.Awake done"), at("First.OnEnable"));
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "Second.OnEnable"), 0);
+}
+
 TEST_F(Lifecycle, ReparentingUnderInactiveParentDisables) {
     GameObject* hidden = world.CreateObject("Hidden");
     hidden->SetActive(false);
