@@ -19,6 +19,8 @@
 
 namespace qm {
 
+class World;
+
 enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Child, Until };
 
 class Routine {
@@ -31,6 +33,8 @@ class Routine {
         std::function<bool()> until;
         // Set by the world: reads true once this routine (or the one awaiting it) is stopped.
         const bool* stopped = nullptr;
+        // Set by the world: the world whose clock the waits read (its owner's).
+        World* world = nullptr;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -425,6 +425,7 @@ uint64_t World::StartRoutine(Behaviour* owner, Routine r) {
     auto slot = std::make_unique<RoutineSlot>(RoutineSlot{id, owner, owner->weak_from_this(), h});
     RoutineSlot* raw = slot.get();
     h.promise().stopped = &raw->dead;
+    h.promise().world = this;
     routines_.push_back(std::move(slot));
     // Runs at once up to its first wait.
     h.resume();
