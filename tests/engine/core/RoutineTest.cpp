@@ -297,6 +297,23 @@ TEST_F(Routines, WaitUntilChecksOncePerFrame) {
     EXPECT_EQ(Notes(), (Lines{"S.flag@4"})) << "a condition already true does not wait";
 }
 
+// A routine keeps to the clock of the world its behaviour lives in, even while
+// a newer world exists (a test that makes a second world for a moment).
+TEST_F(Routines, WaitsUseTheirOwnWorldsClock) {
+    Frames(600); // this world is ten seconds on
+    Scripted* s = Make();
+    World other; // newer, so the current one, and never stepped
+    s->StartRoutine(s->WaitFor(0.5));
+    s->StartRoutine(s->Parent(1));
+    world.Frame(kDt);
+    EXPECT_EQ(s->resumedAt, 0u);
+    for (int i = 0; i < 29; ++i)
+        world.Frame(kDt);
+    EXPECT_EQ(s->resumedAt - s->startedAt, 30u);
+    Lines notes = Notes();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "S.parent end@602"), notes.end());
+}
+
 TEST_F(Routines, RealtimeWaitIgnoresTheTimeScale) {
     world.clock().timeScale = 0;
     Scripted* s = Make();
