@@ -608,9 +608,10 @@ void Sim::DeliverSide(const Outgoing& e, bool sideA) {
         return !e.wa.expired() && !e.wb.expired() && !e.a->IsDestroyed() && !e.b->IsDestroyed();
     };
     if (!alive()) return;
+    // An event once begun reaches both sides even when a hook of the first destroyed one of
+    // them (its object still takes no more events), so every enter told has its exit.
     Collider2D* self = sideA ? e.a : e.b;
     Collider2D* other = sideA ? e.b : e.a;
-    if (e.kind != Kind::Exit && (self->IsDestroyPending() || other->IsDestroyPending())) return;
     Rigidbody2D* selfBody = (sideA ? e.ra : e.rb).get();
     Rigidbody2D* otherBody = (sideA ? e.rb : e.ra).get();
     GameObject* targets[2] = {self->gameObject(), nullptr};

@@ -156,6 +156,13 @@ void Rigidbody2D::SetBodyType(BodyType type) {
     type_ = type;
     if (!body_) return;
     body_->SetType(ToB2(type));
+    // Box2D drops the body's contacts and would find them again only a step later; taking
+    // it out and back in makes it look for them at the start of the next step, so touching
+    // pairs carry on without an exit and a second enter.
+    if (body_->IsEnabled()) {
+        body_->SetEnabled(false);
+        body_->SetEnabled(true);
+    }
     UpdateMass();
     if (type != BodyType::Static) body_->SetAwake(true);
 }
