@@ -19,12 +19,16 @@
 //   "sortingLayer" (string), "sortingOrder" (int) and "collider" (bool),
 // also through their group layers. The layer named "Ground" (and any layer with
 // "collider" true) also gets a TilemapCollider2D with every non-empty cell solid; its
-// object is on the physics layer "Ground" when that layer is defined. Flipped tiles are
-// drawn unflipped (the flip bits are read and masked off).
-// A tileset's picture is the sprite sheet named by its property "sheet" (a resource path,
-// e.g. "Tiles/moor_ground"); without it, the image path after its last "sprites/" folder,
-// without extension; the tileset's tiles are the picture cut in 16 px cells, row by row
-// (optional property "frame": the sheet's frame that holds the whole picture).
+// object is on the physics layer "Ground" when that layer is defined. A hidden layer
+// that collides becomes a collider without a renderer (an invisible collision layer);
+// other hidden tile layers are skipped. Flipped tiles are drawn unflipped (the flip
+// bits are read and masked off: TileLayerRenderer has no per-tile flips).
+// A tileset's picture is the sprite sheet named by its property "sheet" (a resource path
+// for Resources::LoadSpriteSheet, e.g. "Tiles/moor_ground"); without it, the image path
+// after its last "sprites/" folder, without extension ("../sprites/Tiles/moor_ground.png"
+// gives "Tiles/moor_ground"). The tiles are the sheet's whole picture cut in 16 px cells,
+// row by row, `columns` to a row (optional property "frame": a frame of the sheet that
+// holds the whole picture instead). Tilesets need 16 px tiles without margin or spacing.
 //
 // Object layers: each object names a template by its class ("class" in Tiled 1.9,
 // "type" before and after); a tile object without a class takes its tile's class and

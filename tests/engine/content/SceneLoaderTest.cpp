@@ -1,5 +1,6 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
 #include "tests/engine/content/ContentTestSupport.h"
 
 #include <algorithm>
@@ -22,8 +23,13 @@ class SceneLoaderTest : public ::testing::Test {
         Log::SetEcho(false);
         Log::ClearCapture();
         qmtest::RegisterTestTemplates();
+        qm::Layers::Reset();
+        qm::Layers::Define(9, "Enemy");
     }
-    void TearDown() override { Log::SetEcho(true); }
+    void TearDown() override {
+        qm::Layers::Reset();
+        Log::SetEcho(true);
+    }
 
     // Loads a fixture map; the objects are then found by name.
     bool Load(const std::string& file) { return qm::LoadTiledScene(world, MapPath(file), &report); }
@@ -109,6 +115,9 @@ TEST_F(SceneLoaderTest, PropertiesOfEveryTypeSetTheFields) {
     EXPECT_EQ(a->leadsTo, qmtest::Level::Town);
     EXPECT_EQ(a->shot.name(), "Probe");
     EXPECT_EQ(a->gameObject()->tag(), "Enemy");
+    EXPECT_EQ(a->gameObject()->layer(), 9);                // physics layer by name
+    EXPECT_EQ(ProbeOf("Probe")->gameObject()->layer(), 3); // or by number
+    EXPECT_EQ(ProbeOf("Off")->gameObject()->layer(), 0);
 }
 
 TEST_F(SceneLoaderTest, LinksAndFieldsAreInPlaceBeforeAnyObjectWakes) {
