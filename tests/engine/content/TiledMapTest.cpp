@@ -132,6 +132,21 @@ TEST(TiledMap, ListsObjectsWithClassesAndTypedPropertiesWithoutBuilding) {
               MapPath("properties.tmj") + ": object 6 \"FromTile\" (Probe)");
 }
 
+TEST(TiledMap, TheClassComesFromClassOrType) {
+    const std::string text = R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [
+        {"type": "objectgroup", "name": "O", "objects": [
+            {"id": 1, "class": "Door", "point": true},
+            {"id": 2, "type": "Coin", "point": true},
+            {"id": 3, "class": "Door", "type": "Coin", "point": true}]}]})";
+    TiledMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(qm::ParseTiledMap(text, "m.tmj", map, errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(map.FindObject(1)->cls, "Door"); // Tiled 1.9
+    EXPECT_EQ(map.FindObject(2)->cls, "Coin"); // Tiled 1.8 and 1.10+
+    EXPECT_EQ(map.FindObject(3)->cls, "Door");
+}
+
 TEST(TiledMap, UnsupportedPartsAreReportedAndTheRestIsRead) {
     struct Case {
         const char* layers;
