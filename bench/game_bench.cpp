@@ -1,0 +1,85 @@
+// Headless frame cost of the test level: the wizard walking, then the same
+// with 1,000 dynamic crates in the scene; and the time from start to the first
+// drawn frame. Compare with qm_physics_bench's bare Box2D step of 1,000 bodies.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "game/app/GameSession.h"
+#include "game/player/WizardController.h"
+
+namespace {
+
+std::unique_ptr<GameSession> StartSession() {
+    static bool init = [] {
+        qm::Log::SetEcho(false);
+        std::string error;
+        return qm::platform::Init(true, &error);
+    }();
+    (void)init;
+    SessionOptions o;
+    o.headless = true;
+    auto s = std::make_unique<GameSession>(std::move(o));
+    s->LoadScene("TestingGround");
+    s->Frames(30);
+    return s;
+}
+
+void AddCrates(GameSession& s, int count) {
+    qm::World& w = s.world();
+    for (int i = 0; i < count; ++i) {
+        qm::GameObject* go = w.CreateObject("Crate");
+        go->transform().SetPosition(
+            {2.f + static_cast<float>(i % 40) * 0.6f, 3.f + static_cast<float>(i / 40) * 0.6f});
+        auto* body = go->AddComponent<qm::Rigidbody2D>();
+        body->SetBodyType(qm::BodyType::Dynamic);
+        go->AddComponent<qm::BoxCollider2D>()->SetSize({0.5f, 0.5f});
+    }
+}
+
+void BM_TestLevelWizardWalking(benchmark::State& state) {
+    auto s = StartSession();
+    WizardController* w = WizardController::Instance.get();
+    int frame = 0;
+    for (auto _ : state) {
+        // Walk back and forth so the wizard stays on the level.
+        if (w) {
+            bool right = (frame / 120) % 2 == 0;
+            w->MoveRight = right;
+            w->MoveLeft = !right;
+        }
+        s->Frame();
+        ++frame;
+    }
+}
+BENCHMARK(BM_TestLevelWizardWalking)->Unit(benchmark::kMicrosecond);
+
+void BM_TestLevelWith1000Bodies(benchmark::State& state) {
+    auto s = StartSession();
+    AddCrates(*s, 1000);
+    s->Frames(60); // let the pile settle into its steady state
+    for (auto _ : state)
+        s->Frame();
+}
+BENCHMARK(BM_TestLevelWith1000Bodies)->Unit(benchmark::kMicrosecond);
+
+void BM_StartToFirstDrawnFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        SessionOptions o;
+        o.headless = true;
+        GameSession s(std::move(o));
+        s.LoadScene("TestingGround");
+        if (s.render()) s.render()->RequestCapture();
+        s.Frame();
+        benchmark::DoNotOptimize(s.world().ObjectCount());
+    }
+}
+BENCHMARK(BM_StartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

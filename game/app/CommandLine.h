@@ -1,0 +1,29 @@
+#pragma once
+// The game's command line, used by players, tests and tools alike.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    std::string scene;   // empty: the first scene of the game
+    std::string dataDir; // empty: the default save folder
+    bool fullscreen = false;
+    int width = 1920, height = 1080;
+    bool sizeGiven = false;
+    bool touch = false;
+    bool developer = false;
+    bool headless = false;
+    std::optional<int64_t> frames; // stop after this many frames
+    std::optional<uint64_t> seed;
+    std::string recordFile;
+    std::string replayFile;
+    std::string screenshotFile;
+    std::optional<int64_t> screenshotFrame; // without: the last frame
+    std::string dumpStateFile;
+    bool help = false;
+
+    // Fills `out` from argv; false with one clear line in *error for a bad
+    // option or value. Files and scene names are checked by the game itself.
+    static bool Parse(int argc, const char* const* argv, CommandLine& out, std::string* error);
+    static const char* HelpText();
+};

@@ -1,0 +1,151 @@
+#include "game/app/GameApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Replay.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/Store.h"
+#include "game/app/GameSession.h"
+#include "game/devtools/StateDump.h"
+
+namespace {
+
+int Fail(int code, const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return code;
+}
+
+// A file we are about to write must have a folder to go in.
+bool WritableLocation(const std::string& path) {
+    std::filesystem::path p(path);
+    std::filesystem::path dir = p.parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(p, ec)) return false;
+    return dir.empty() || std::filesystem::is_directory(dir, ec);
+}
+
+} // namespace
+
+int RunGame(const CommandLine& cmd) {
+    if (cmd.help) {
+        std::fputs(CommandLine::HelpText(), stdout);
+        return 0;
+    }
+    for (const std::string* f : {&cmd.recordFile, &cmd.screenshotFile, &cmd.dumpStateFile})
+        if (!f->empty() && !WritableLocation(*f))
+            return Fail(2, "quillmoor: cannot write " + *f + ": its folder does not exist");
+
+    std::optional<qm::Replay> replay;
+    if (!cmd.replayFile.empty()) {
+        std::string error;
+        replay = qm::Replay::Load(cmd.replayFile, &error);
+        if (!replay) return Fail(2, "quillmoor: replay " + cmd.replayFile + ": " + error);
+    }
+    std::optional<int64_t> frames = cmd.frames;
+    if (cmd.headless && !frames) {
+        if (!replay) return Fail(2, "quillmoor: --headless needs --frames N or --replay FILE (see --help)");
+        frames = replay->LastFrame() + 2;
+    }
+
+    std::string scene = cmd.scene;
+    if (scene.empty() && replay) scene = replay->header.scene;
+    std::vector<std::string> scenes = BuildSceneList(ContentPaths::Default());
+    if (!scene.empty() && std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
+        return Fail(2, "quillmoor: there is no scene named \"" + scene + "\"");
+
+    std::string error;
+    if (!qm::platform::Init(cmd.headless, &error)) return Fail(1, "quillmoor: " + error);
+
+    SessionOptions opts;
+    opts.headless = cmd.headless;
+    opts.width = cmd.width;
+    opts.height = cmd.height;
+    if (replay && replay->header.width && replay->header.height) {
+        opts.width = *replay->header.width;
+        opts.height = *replay->header.height;
+    }
+    opts.fullscreen = cmd.fullscreen;
+    opts.touch = cmd.touch;
+    opts.seed = cmd.seed ? *cmd.seed : (replay && replay->header.seed ? *replay->header.seed : 0);
+    opts.store = qm::OpenStore(cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir);
+    int code = 0;
+    {
+        GameSession session(std::move(opts));
+        if (!session.ok()) {
+            code = Fail(1, "quillmoor: " + session.error());
+        } else {
+            if (!(scene.empty() ? session.LoadFirstScene() : session.LoadScene(scene))) {
+                code = Fail(1, "quillmoor: the scene could not be loaded");
+            } else {
+                qm::InputSystem& input = session.input();
+                std::optional<qm::ReplayPlayer> player;
+                if (replay) player.emplace(*replay);
+                qm::ReplayRecorder recorder(qm::ReplayHeader{session.options().seed,
+                                                             session.world().activeSceneName(),
+                                                             session.options().width,
+                                                             session.options().height,
+                                                             {}});
+                if (!cmd.recordFile.empty()) recorder.Start(input);
+
+                qm::RenderSystem* render = session.render();
+                bool quit = false;
+                qm::platform::EventHandlers handlers;
+                handlers.quit = [&] { quit = true; };
+                handlers.passInput = !player.has_value();
+                handlers.resized = [&](int w, int h) { input.SetScreenSize(w, h); };
+                handlers.toggleFullscreen = [&] {
+                    if (render) render->ToggleFullscreen();
+                };
+                qm::platform::FramePacer pacer(session.world().clock().targetFrameRate);
+                bool captured = false;
+                for (int64_t f = 0; !quit && (!frames || f < *frames); ++f) {
+                    qm::platform::PumpEvents(input, handlers);
+                    if (player) player->Apply(f, input);
+                    bool last = frames && f + 1 == *frames;
+                    bool capture = !cmd.screenshotFile.empty() &&
+                                   (cmd.screenshotFrame ? *cmd.screenshotFrame == f : last);
+                    if (capture && render) render->RequestCapture();
+                    float dt = 1.f / 60.f;
+                    if (!cmd.headless) {
+                        pacer.SetTarget(session.world().clock().targetFrameRate);
+                        dt = pacer.Wait();
+                    }
+                    session.Frame(dt);
+                    if (capture && render) {
+                        if (!render->SavePNG(cmd.screenshotFile)) code = 1;
+                        captured = true;
+                    }
+                }
+                if (!cmd.screenshotFile.empty() && !captured) {
+                    if (cmd.screenshotFrame) {
+                        qm::Log::Error("The run ended before frame " + std::to_string(*cmd.screenshotFrame) +
+                                       "; no screenshot was taken");
+                        code = 1;
+                    } else if (render) {
+                        // A windowed run closed by the player: capture the frame it ended on.
+                        render->RequestCapture();
+                        render->Draw();
+                        if (!render->SavePNG(cmd.screenshotFile)) code = 1;
+                    }
+                }
+                if (!cmd.recordFile.empty()) {
+                    recorder.Stop();
+                    if (!recorder.Save(cmd.recordFile, &error)) code = Fail(1, "quillmoor: " + error);
+                }
+                if (!cmd.dumpStateFile.empty() &&
+                    !WriteStateDump(session.world(), session.frameCount(), cmd.dumpStateFile, &error))
+                    code = Fail(1, "quillmoor: " + error);
+            }
+        }
+    }
+    qm::SetStore(nullptr);
+    qm::platform::Shutdown();
+    return code;
+}

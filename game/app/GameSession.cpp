@@ -1,0 +1,77 @@
+#include "game/app/GameSession.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Resources.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/ui/UISystem.h"
+#include "game/audio/SFXController.h"
+#include "game/state/SpeedrunManager.h"
+#include "game/ui/PauseController.h"
+
+void ResetGameStatics() {
+    PauseController::Paused = false;
+    SpeedrunManager::SpeedRunActive = false;
+    SpeedrunManager::SpeedRunType = SpeedRunType::Normal;
+    SFXController::ClearPlayed();
+}
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
+    ResetGameStatics();
+    qm::Random::Seed(options_.seed);
+    qm::SetStore(options_.store ? std::move(options_.store) : std::make_unique<qm::MemoryStore>());
+    RegisterGame();
+    qm::Resources::SetRoots({options_.paths.generated, options_.paths.content});
+
+    input_ = std::make_unique<qm::InputSystem>();
+    qm::InputSystem::SetCurrent(input_.get());
+    input_->SetScreenSize(options_.width, options_.height);
+    if (options_.touch) input_->SetMouseAsTouch(true);
+
+    world_ = std::make_unique<qm::World>();
+    world_->AddSystem<qm::PhysicsWorld>();
+    std::unique_ptr<qm::RenderSystem> render =
+        options_.headless ? qm::RenderSystem::CreateHeadless(options_.width, options_.height, &error_)
+                          : qm::RenderSystem::CreateWindow("Quillmoor", options_.width, options_.height,
+                                                           options_.fullscreen, options_.vsync, &error_);
+    if (render) render_ = world_->AdoptSystem(std::move(render));
+    // Without a renderer the UI still lays out for the screen the game was asked for.
+    if (!render_)
+        qm::UISystem::Of(*world_).SetScreenSize(
+            {static_cast<float>(options_.width), static_cast<float>(options_.height)});
+    InstallScenes(*world_, options_.paths);
+}
+
+GameSession::~GameSession() {
+    world_.reset();
+    if (qm::InputSystem::Current() == input_.get()) qm::InputSystem::SetCurrent(nullptr);
+    input_.reset();
+}
+
+bool GameSession::HasScene(const std::string& name) const {
+    return world_->HasScene(name);
+}
+
+bool GameSession::LoadScene(const std::string& name) {
+    return world_->LoadSceneNow(name);
+}
+
+bool GameSession::LoadFirstScene() {
+    if (world_->sceneList().empty()) {
+        qm::Log::Error("There are no scenes to load");
+        return false;
+    }
+    return world_->LoadSceneNow(world_->sceneList().front());
+}
+
+void GameSession::Frame(float dt) {
+    input_->Update();
+    // Pointers go to the UI before play code runs, so that it can tell which touches are the UI's.
+    qm::UISystem::Of(*world_).ProcessInput(*input_);
+    world_->Frame(dt);
+    ++frames_;
+}

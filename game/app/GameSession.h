@@ -1,0 +1,71 @@
+#pragma once
+// One running game: the world with its physics, drawing and UI, the input
+// system, the save store, the scenes. The game's main loop and the headless
+// test harness both drive a session; neither knows more of the engine than this.
+#include <memory>
+#include <string>
+
+#include "engine/store/KeyValueStore.h"
+#include "game/app/GameSetup.h"
+
+namespace qm {
+class World;
+class InputSystem;
+class RenderSystem;
+class PhysicsWorld;
+class KeyValueStore;
+} // namespace qm
+
+struct SessionOptions {
+    bool headless = true;
+    int width = 1920, height = 1080;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool touch = false; // on-screen buttons shown, the mouse acts as one finger
+    uint64_t seed = 0;
+    // The store to use; null: an in-memory store.
+    std::unique_ptr<qm::KeyValueStore> store;
+    ContentPaths paths = ContentPaths::Default();
+};
+
+class GameSession {
+  public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // False (with error()) when the window or renderer could not be made.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    qm::World& world() { return *world_; }
+    qm::InputSystem& input() { return *input_; }
+    qm::RenderSystem* render() { return render_; }
+    const SessionOptions& options() const { return options_; }
+
+    bool HasScene(const std::string& name) const;
+    // Loads a scene at once (between frames).
+    bool LoadScene(const std::string& name);
+    // Loads the scene with build index 0.
+    bool LoadFirstScene();
+    // One frame: input first, then the world's frame of `dt` seconds.
+    void Frame(float dt = 1.f / 60.f);
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    int64_t frameCount() const { return frames_; }
+
+  private:
+    SessionOptions options_;
+    std::string error_;
+    std::unique_ptr<qm::InputSystem> input_;
+    std::unique_ptr<qm::World> world_;
+    qm::RenderSystem* render_ = nullptr;
+    int64_t frames_ = 0;
+};
+
+// Clears the game's process-wide state (pause flag, speed run, sound record),
+// so that a new session starts as a fresh process would.
+void ResetGameStatics();

@@ -1,0 +1,107 @@
+#include "game/app/GameSetup.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/SortingLayers.h"
+#include "game/prefabs/Prefabs.h"
+
+#ifndef QM_CONTENT_DIR
+#define QM_CONTENT_DIR "content"
+#endif
+#ifndef QM_GENERATED_DIR
+#define QM_GENERATED_DIR "generated"
+#endif
+
+ContentPaths ContentPaths::Default() {
+    ContentPaths p;
+    p.content = QM_CONTENT_DIR;
+    p.generated = QM_GENERATED_DIR;
+    if (const char* c = std::getenv("QUILLMOOR_CONTENT_DIR"); c && *c) p.content = c;
+    if (const char* g = std::getenv("QUILLMOOR_GENERATED_DIR"); g && *g) p.generated = g;
+    return p;
+}
+
+std::vector<std::string> ContentPaths::AllSceneDirs() const {
+    std::vector<std::string> dirs{ScenesDir()};
+    dirs.insert(dirs.end(), extraSceneDirs.begin(), extraSceneDirs.end());
+    return dirs;
+}
+
+void RegisterGame() {
+    using qm::Layers;
+    Layers::Define(0, "Default");
+    Layers::Define(8, "Ground");
+    Layers::Define(9, "Player");
+    Layers::Define(10, "Enemy");
+    Layers::Define(11, "PlayerShot");
+    Layers::Define(12, "EnemyShot");
+    Layers::Define(13, "Pickup");
+    Layers::Define(14, "Trigger");
+    // The wizard's shots pass through the wizard and each other; pickups and
+    // triggers only meet the wizard.
+    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("Player"), Layers::NameToLayer("PlayerShot"), false);
+    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("PlayerShot"), Layers::NameToLayer("PlayerShot"),
+                                     false);
+    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("EnemyShot"), Layers::NameToLayer("EnemyShot"),
+                                     false);
+    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("EnemyShot"), false);
+    for (const char* l : {"Pickup", "Trigger"})
+        for (const char* o : {"Default", "Ground", "Enemy", "PlayerShot", "EnemyShot", "Pickup", "Trigger"})
+            qm::Physics2D::SetLayerCollision(Layers::NameToLayer(l), Layers::NameToLayer(o), false);
+    qm::SortingLayers::Set(
+        {"Background", "Default", "Ground", "Items", "Enemies", "Player", "Shots", "Effects", "Foreground"});
+    RegisterPrefabs();
+}
+
+namespace {
+// The game's own scenes in build order; index 0 is the first scene of the game.
+const std::vector<std::string>& GameSceneOrder() {
+    static const std::vector<std::string> order = {"SplashScreen", "Title"};
+    return order;
+}
+} // namespace
+
+std::vector<std::string> BuildSceneList(const ContentPaths& paths) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> found;
+    for (const std::string& dir : paths.AllSceneDirs()) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".tmj")
+                found.push_back(entry.path().stem().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> list;
+    for (const std::string& name : GameSceneOrder())
+        if (std::find(found.begin(), found.end(), name) != found.end()) list.push_back(name);
+    for (const std::string& name : found)
+        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    return list;
+}
+
+void InstallScenes(qm::World& world, const ContentPaths& paths) {
+    world.SetSceneList(BuildSceneList(paths));
+    std::vector<std::string> dirs = paths.AllSceneDirs();
+    world.SetSceneLoader([dirs](qm::World& w, const std::string& name) {
+        if (!w.FindIncludingInactive("GameManagers")) {
+            if (qm::GameObject* m = w.Instantiate(qm::Prefab("GameManagers"), {0, 0, 0})) {
+                m->SetName("GameManagers");
+                w.DontDestroyOnLoad(m);
+            }
+        }
+        for (const std::string& dir : dirs) {
+            std::string path = dir + "/" + name + ".tmj";
+            if (!std::filesystem::exists(path)) continue;
+            qm::SceneLoadReport report;
+            return qm::LoadTiledScene(w, path, &report);
+        }
+        qm::Log::Error("Scene \"" + name + "\" has no map");
+        return false;
+    });
+}

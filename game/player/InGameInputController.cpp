@@ -1,0 +1,118 @@
+#include "game/player/InGameInputController.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UISystem.h"
+#include "game/level/Door.h"
+#include "game/player/WizardController.h"
+#include "game/ui/PauseController.h"
+
+qm::Ref<InGameInputController> InGameInputController::Instance;
+
+void InGameInputController::VisitFields(qm::FieldVisitor& v) {
+    v.Field("DoorButton", DoorButton);
+    v.Field("TouchButtons", TouchButtons);
+    v.Field("FadeSpeed", FadeSpeed);
+}
+
+void InGameInputController::Awake() {
+    Instance = this;
+    qm::InputSystem* input = qm::InputSystem::Current();
+    bool touchscreen = input && input->DevicePresent(qm::DeviceKind::Touchscreen);
+    _alpha = touchscreen ? 1.f : 0.f;
+    if (DoorButton) DoorButton->SetActive(false);
+    FadeButtons();
+}
+
+void InGameInputController::Left(bool down) {
+    if (WizardController* w = WizardController::Instance.get()) w->MoveLeft = down;
+}
+
+void InGameInputController::Right(bool down) {
+    if (WizardController* w = WizardController::Instance.get()) w->MoveRight = down;
+}
+
+void InGameInputController::Jump() {
+    if (WizardController* w = WizardController::Instance.get()) w->Jump();
+}
+
+void InGameInputController::Shoot() {
+    if (WizardController* w = WizardController::Instance.get()) w->Shoot();
+}
+
+void InGameInputController::Pause() {
+    // The pause menu toggles the flag once it exists; until then the button pauses directly.
+    if (PauseController::Paused)
+        PauseController::Resume();
+    else
+        PauseController::Pause();
+}
+
+void InGameInputController::OpenDoor() {
+    WizardController* w = WizardController::Instance.get();
+    if (!w) return;
+    if (Door* d = w->m_closestDoor.get()) d->Open();
+}
+
+void InGameInputController::ActivateDoorButton() {
+    if (DoorButton) DoorButton->SetActive(true);
+}
+
+void InGameInputController::DissableDoorButton() {
+    if (DoorButton) DoorButton->SetActive(false);
+}
+
+void InGameInputController::Update() {
+    UpdateTouchMode();
+    HandleTouchMovementInput();
+    FadeButtons();
+}
+
+void InGameInputController::UpdateTouchMode() {
+    qm::InputSystem* input = qm::InputSystem::Current();
+    if (!input || !input->LastUsedDevice()) return;
+    qm::DeviceKind last = *input->LastUsedDevice();
+    if (last == qm::DeviceKind::Touchscreen) {
+        _touchMode = true;
+    } else if (_touchMode && (last == qm::DeviceKind::Keyboard || last == qm::DeviceKind::Gamepad)) {
+        _touchMode = false;
+        // The scan no longer owns the walk flags: give them back to the keys and stick held now.
+        if (WizardController* w = WizardController::Instance.get()) w->SyncHeldDirections();
+    }
+}
+
+void InGameInputController::HandleTouchMovementInput() {
+    qm::InputSystem* input = qm::InputSystem::Current();
+    if (!input || !input->DevicePresent(qm::DeviceKind::Touchscreen)) return;
+    if (!_touchMode) return;
+    bool left = false, right = false;
+    for (const qm::Touch& t : input->Touches()) {
+        if (t.phase == qm::TouchPhase::Ended || t.phase == qm::TouchPhase::Canceled) continue;
+        for (qm::GameObject* hit : qm::UISystem::Of(world()).RaycastAll({t.x, t.y})) {
+            if (hit->name() == LeftButtonName) left = true;
+            if (hit->name() == RightButtonName) right = true;
+        }
+    }
+    Left(left);
+    Right(right);
+}
+
+void InGameInputController::FadeButtons() {
+    qm::InputSystem* input = qm::InputSystem::Current();
+    bool touchscreen = input && input->DevicePresent(qm::DeviceKind::Touchscreen);
+    bool padOrKeys = input && input->LastUsedDevice() &&
+                     (*input->LastUsedDevice() == qm::DeviceKind::Keyboard ||
+                      *input->LastUsedDevice() == qm::DeviceKind::Gamepad);
+    float target = (_touchMode || (touchscreen && !padOrKeys)) ? 1.f : 0.f;
+    float step = FadeSpeed * world().clock().unscaledDeltaTime;
+    _alpha = _alpha < target ? std::min(target, _alpha + step) : std::max(target, _alpha - step);
+    if (qm::GameObject* panel = TouchButtons.get())
+        if (auto* group = panel->GetComponent<qm::CanvasGroup>()) {
+            group->alpha = _alpha;
+            group->interactable = _alpha > 0.f;
+        }
+}

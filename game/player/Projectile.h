@@ -1,0 +1,32 @@
+#pragma once
+// The wizard's shot: flies level at 10 units per second the way the wizard
+// faced when it was fired, ends on its first contact or when it leaves the view,
+// and stands still while the game is paused.
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+
+namespace qm {
+class Rigidbody2D;
+}
+
+class Projectile : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(Projectile)
+    float speed = 10;
+    qm::Prefab onHitParticles;
+
+    bool hit() const { return _hit; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnCollisionEnter(const qm::Collision2D& c) override;
+    void OnBecameInvisible() override;
+    void VisitFields(qm::FieldVisitor& v) override;
+
+  private:
+    bool _hit = false;
+    bool _started = false;
+    qm::Rigidbody2D* _body = nullptr;
+    qm::Vec2 _velBeforePause{};
+    uint64_t _pauseId = 0, _resumeId = 0;
+};

@@ -1,0 +1,108 @@
+#pragma once
+// The wizard's controls: walking at a fixed speed, jumping with a short grace
+// time after leaving the ground, shooting from the staff tip, using doors;
+// ground test, facing, footsteps, freezing and release. One live wizard per
+// scene, published as Instance.
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+
+namespace qm {
+class Rigidbody2D;
+class Transform;
+} // namespace qm
+class PlayerControlls;
+class Door;
+class WizardAnimatorController;
+class ParticleBurst;
+
+class WizardController : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(WizardController)
+    WizardController();
+    ~WizardController() override;
+
+    static qm::Event OnWizardShoot;
+    static qm::Event OnWizardJump;
+    std::unique_ptr<PlayerControlls> Controls;
+    static qm::Ref<WizardController> Instance;
+    float WizardSpeed = 5.5f;
+    float JumpForce = 14.f;
+    uint32_t groundLayers = 0;
+    bool MoveLeft = false;
+    bool MoveRight = false;
+    qm::Prefab ProjectilePrefab;
+    bool BlockWizard = false;
+    static constexpr float WasGroundedExtraTime = 0.2f;
+    static constexpr float JoystickMin = 0.7f;
+    bool FakeWizard = false;
+    qm::Ref<::WizardAnimatorController> WizardAnimatorController;
+    qm::Prefab WizardCostumeChangeParticles;
+    bool InTesting = false;
+    static qm::Event OnWizardSpawned;
+    qm::Vec3 JumpPoint1{-0.22f, 0.f, 0.f};
+    qm::Vec3 JumpPoint2{0.22f, 0.f, 0.f};
+    float GroundDetectionSize = 0.1f;
+    bool FacingRight = true;
+    qm::Rigidbody2D* WizardBody = nullptr;
+    bool InTitleOrSplash = false;
+    qm::Ref<Door> m_closestDoor;
+
+    // The live wizard's world position (origin when there is none).
+    static qm::Vec2 Position();
+    // The live wizard is dead (false when there is none).
+    static bool Dead();
+
+    void Jump();
+    void Shoot();
+    void OpenDoor();
+    void MoveLeftButton(bool pressed) { MoveLeft = pressed; }
+    void MoveRightButton(bool pressed) { MoveRight = pressed; }
+    void StopControl();
+    void AllowControl();
+    void Flip();
+    bool WasGrounded() const;
+    bool JustJumped() const;
+    void PlayCostumeChangeParticles();
+    // Re-reads the walk directions from the keys and stick now held, for when
+    // another input (touch) stops overriding them.
+    void SyncHeldDirections();
+
+    bool groundedNow() const { return _groundedNow; }
+    double lastTimeGrounded() const { return _lastTimeGrounded; }
+    float movementValue() const { return _movementValue; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void VisitFields(qm::FieldVisitor& v) override;
+
+  private:
+    void InitWizard();
+    void SetupControls();
+    void CheckForGrounded();
+    void Animate();
+    void ApplyJoy(float v);
+    double Now() const;
+
+    bool _controlsEnabled = false;
+    double _lastTimeGrounded = 0;
+    double _lastTimeJumped = 0;
+    bool _groundedNow = false;
+    float _movementValue = 0;
+    qm::Event::Id _pauseListener = 0;
+    qm::Event::Id _resumeListener = 0;
+};
+
+// How near an object is to the live wizard, for sound volumes.
+class WizDist {
+  public:
+    static constexpr float MaxDistance = 8.f;
+    // 1 - distance / maxDistance (1 at the wizard, 0 at maxDistance, negative
+    // beyond); 0 without a live wizard.
+    static float DistRating(const qm::Transform& t, float maxDistance);
+    static float DistRating(qm::Vec2 position, float maxDistance);
+};

@@ -1,0 +1,3 @@
+#include "game/player/WizardLife.h"
+
+qm::Ref<WizardLife> WizardLife::Instance;

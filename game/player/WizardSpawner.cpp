@@ -1,0 +1,44 @@
+#include "game/player/WizardSpawner.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/player/WizardController.h"
+
+qm::Ref<WizardSpawner> WizardSpawner::Instance;
+
+void WizardSpawner::VisitFields(qm::FieldVisitor& v) {
+    v.Field("SpawnFakeWizard", SpawnFakeWizard);
+    v.Field("WizardPrefab", WizardPrefab);
+}
+
+qm::Vec2 WizardSpawner::Position() {
+    WizardSpawner* s = Instance.get();
+    return s ? s->transform().position().xy() : qm::Vec2{};
+}
+
+qm::GameObject* WizardSpawner::m_checkPoint() {
+    if (!m_checkPointRef) {
+        qm::GameObject* marker = world().CreateObject("Checkpoint", &transform());
+        marker->transform().SetLocalPosition({0, 0, 0});
+        m_checkPointRef = marker;
+    }
+    return m_checkPointRef.get();
+}
+
+void WizardSpawner::Start() {
+    SpawnWizard();
+    world().clock().timeScale = 1;
+}
+
+void WizardSpawner::SpawnWizard() {
+    qm::Vec3 at = m_checkPoint()->transform().position();
+    qm::GameObject* wizard = world().Instantiate(WizardPrefab, at, 0);
+    if (!wizard) return;
+    if (auto* c = wizard->GetComponent<WizardController>()) {
+        c->FakeWizard = SpawnFakeWizard;
+    }
+    std::string name = wizard->name();
+    if (auto pos = name.find("(Clone)"); pos != std::string::npos) name.erase(pos, 7);
+    wizard->SetName(name);
+}

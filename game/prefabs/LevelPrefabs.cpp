@@ -1,0 +1,31 @@
+// The objects every level is built from: the wizard's spawner, the camera, doors.
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "game/camera/CameraController.h"
+#include "game/level/Door.h"
+#include "game/player/WizardSpawner.h"
+#include "game/prefabs/Prefabs.h"
+
+void RegisterLevelPrefabs() {
+    qm::Prefab::Register("WizardSpawner", [](qm::GameObject& go) { go.AddComponent<WizardSpawner>(); });
+
+    qm::Prefab::Register("MainCamera", [](qm::GameObject& go) {
+        auto* cam = go.AddComponent<qm::Camera>();
+        qm::Color sky;
+        qm::Color::Parse("#222034", sky);
+        cam->backgroundColor = sky;
+        go.AddComponent<CameraController>();
+    });
+
+    qm::Prefab::Register("Door", [](qm::GameObject& go) {
+        go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* box = go.AddComponent<qm::BoxCollider2D>();
+        box->SetTrigger(true);
+        box->SetSize({1.f, 2.f});
+        box->SetOffset({0.f, 1.f});
+        go.AddComponent<Door>();
+    });
+}

@@ -1,0 +1,8 @@
+#include "game/prefabs/Prefabs.h"
+
+void RegisterPrefabs() {
+    RegisterManagerPrefabs();
+    RegisterWizardPrefabs();
+    RegisterLevelPrefabs();
+    RegisterUIPrefabs();
+}

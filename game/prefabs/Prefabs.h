@@ -1,0 +1,11 @@
+#pragma once
+// Templates: the builders of the game's objects, registered by name so that
+// scene maps and behaviours make them.
+
+void RegisterPrefabs();
+
+// Each family registers its own.
+void RegisterManagerPrefabs();
+void RegisterWizardPrefabs();
+void RegisterLevelPrefabs();
+void RegisterUIPrefabs();

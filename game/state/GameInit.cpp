@@ -1,0 +1,9 @@
+#include "game/state/GameInit.h"
+
+#include "engine/core/World.h"
+
+void GameInit::Awake() {
+    qm::GameClock& clock = world().clock();
+    clock.sleepTimeout = -1; // never sleep; the platform layer keeps the screen saver off
+    clock.targetFrameRate = 60;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Speed-run mode: static state that lives across scene loads. A run's
+// operations (start, end, timing) build on these flags.
+#include <array>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+
+enum class SpeedRunType { Normal = 0, Hard = 1, Hardcore = 2 };
+inline constexpr std::array<std::string_view, 3> kSpeedRunTypeNames = {"Normal", "Hard", "Hardcore"};
+
+class SpeedrunManager : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(SpeedrunManager)
+
+    static bool SpeedRunActive;
+    static ::SpeedRunType SpeedRunType;
+};

@@ -1,0 +1,128 @@
+// The command line's replay and state dump: a run recorded from a replay
+// reproduces the same final state when played back with the same seed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/game/support/Harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RunResult {
+    int code;
+    std::string output;
+};
+
+RunResult RunGameBinary(const std::string& args) {
+    std::string cmd = std::string(QM_GAME_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class CommandLineRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("quillmoor-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string P(const char* name) const { return (dir / name).string(); }
+    void Write(const char* name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    fs::path dir;
+};
+
+TEST_F(CommandLineRun, ARecordedRunReplaysToTheSameState) {
+    Write("walk.jsonl", R"({"replay": 1, "seed": 11, "scene": "TestingGround", "width": 1280, "height": 720}
+{"f": 5, "set": {"<Keyboard>/d": 1}}
+{"f": 40, "set": {"<Keyboard>/w": 1}}
+{"f": 42, "set": {"<Keyboard>/w": 0, "<Keyboard>/space": 1}}
+{"f": 44, "set": {"<Keyboard>/space": 0}}
+{"f": 70, "set": {"<Keyboard>/d": 0, "<Keyboard>/a": 1}}
+{"f": 100, "set": {"<Keyboard>/a": 0}}
+)");
+    RunResult first =
+        RunGameBinary("--headless --frames 150 --data-dir " + P("data1") + " --replay " + P("walk.jsonl") +
+                      " --record " + P("rec.jsonl") + " --dump-state " + P("a.json"));
+    ASSERT_EQ(first.code, 0) << first.output;
+    RunResult second = RunGameBinary("--headless --frames 150 --data-dir " + P("data2") + " --replay " +
+                                     P("rec.jsonl") + " --dump-state " + P("b.json"));
+    ASSERT_EQ(second.code, 0) << second.output;
+    std::string a = Slurp(dir / "a.json"), b = Slurp(dir / "b.json");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find(R"("scene":"TestingGround","frame":150)"), std::string::npos) << a;
+    EXPECT_NE(a.find(R"("GameData2.0.3":"{\"Coins\":0,\"Deaths\":0,\"FinishedTutorial\":false}")"),
+              std::string::npos)
+        << a;
+    std::string rec = Slurp(dir / "rec.jsonl");
+    EXPECT_NE(rec.find(R"("seed": 11)"), std::string::npos) << rec;
+    EXPECT_EQ(a.find(R"("x":20.5,)"), std::string::npos)
+        << "the replayed keys moved the wizard from the spawner\n"
+        << a;
+}
+
+TEST_F(CommandLineRun, ScreenshotAtAFrameIsAPng) {
+    RunResult r = RunGameBinary("--headless --scene TestingGround --frames 10 --size 960x540 --data-dir " +
+                                P("d") + " --screenshot " + P("shot.png") + "@5");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string png = Slurp(dir / "shot.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(CommandLineRun, BadInputGivesOneClearLineAndAFailingExit) {
+    Write("bad.jsonl", "{\"replay\": 1}\n{\"f\": 0, \"set\": {\"<Keyboard>/d\": 1}}\n{\"f\": oops}\n");
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown option \"--bogus\""},
+        {"--frames ten", "--frames \"ten\" is not a whole number"},
+        {"--frames 0", "--frames \"0\" is not a whole number of at least 1"},
+        {"--seed -3", "--seed \"-3\""},
+        {"--size 12", "--size \"12\" is not WIDTHxHEIGHT"},
+        {"--size 100x100", "out of range"},
+        {"--scene", "--scene needs a scene name"},
+        {"--headless --frames 2 --scene NoSuchLevel --data-dir " + P("d"),
+         "there is no scene named \"NoSuchLevel\""},
+        {"--headless --replay " + P("missing.jsonl"), "missing.jsonl"},
+        {"--headless --replay " + P("bad.jsonl"), "line 3"},
+        {"--headless --frames 2 --screenshot /no/such/folder/x.png", "cannot write /no/such/folder/x.png"},
+        {"--headless", "--headless needs --frames N or --replay FILE"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunGameBinary(c.args);
+        EXPECT_NE(r.code, 0) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
+    RunResult r = RunGameBinary("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt :
+         {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer", "--headless",
+          "--frames", "--seed", "--record", "--replay", "--screenshot", "--dump-state", "--help"})
+        EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+} // namespace

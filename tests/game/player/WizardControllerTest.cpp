@@ -1,0 +1,227 @@
+// The wizard's controls, driven through the real input path on a small test
+// level: walking, the jump's grace time and lock-out, the stick's dead zone,
+// pause, and the show wizard.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/Rigidbody2D.h"
+#include "game/audio/SFXController.h"
+#include "game/player/WizardController.h"
+#include "game/ui/PauseController.h"
+#include "tests/game/support/Harness.h"
+
+namespace {
+
+class Wizard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Load("TestingLedge"));
+        h.Step(30); // settle on the floor
+        w = h.wizard();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->groundedNow());
+    }
+    float vx() const { return w->WizardBody->velocity().x; }
+    float vy() const { return w->WizardBody->velocity().y; }
+
+    Harness h;
+    WizardController* w = nullptr;
+};
+
+TEST_F(Wizard, WalksBothWaysAndLeftWinsWhenBothAreHeld) {
+    h.Press("<Keyboard>/d");
+    h.Step(5);
+    EXPECT_FLOAT_EQ(vx(), w->WizardSpeed);
+    EXPECT_TRUE(w->FacingRight);
+    h.Press("<Keyboard>/leftArrow");
+    h.Step(5);
+    EXPECT_FLOAT_EQ(vx(), -w->WizardSpeed);
+    EXPECT_FALSE(w->FacingRight);
+    EXPECT_LT(w->transform().localScale().x, 0) << "facing left mirrors the wizard";
+    h.Release("<Keyboard>/leftArrow");
+    h.Step(2);
+    EXPECT_FLOAT_EQ(vx(), w->WizardSpeed);
+    h.Release("<Keyboard>/d");
+    h.Step(2);
+    EXPECT_FLOAT_EQ(vx(), 0);
+    EXPECT_TRUE(w->FacingRight) << "standing still keeps the facing";
+}
+
+TEST_F(Wizard, FootstepsRepeatWhileWalkingOnTheGround) {
+    SFXController::ClearPlayed();
+    h.Press("<Keyboard>/d");
+    h.StepSeconds(1.0);
+    int steps = SFXController::CountPlayed(SFXType::WizardWalk);
+    EXPECT_GE(steps, 2);
+    EXPECT_LE(steps, 5) << "one step at a time, not one per frame";
+}
+
+TEST_F(Wizard, JumpSetsTheVerticalSpeedAndFiresTheEvent) {
+    int jumps = 0;
+    auto id = WizardController::OnWizardJump.Add([&] { ++jumps; });
+    h.Tap("<Keyboard>/w");
+    WizardController::OnWizardJump.Remove(id);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_GT(vy(), w->JumpForce * 0.8f);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::WizardJump), 1);
+}
+
+TEST_F(Wizard, TwoPressesWithinTheLockOutJumpOnce) {
+    int jumps = 0;
+    auto id = WizardController::OnWizardJump.Add([&] { ++jumps; });
+    h.Tap("<Keyboard>/w");
+    h.Step(5); // 0.1 s later, still within the grace time of the ground
+    h.Tap("<Keyboard>/upArrow");
+    h.Step(60);
+    h.Tap("<Gamepad>/buttonSouth"); // landed again: a new jump
+    WizardController::OnWizardJump.Remove(id);
+    EXPECT_EQ(jumps, 2);
+}
+
+// Walks off the ledge, then presses jump a given time after the last frame that stood on ground.
+struct GraceCase {
+    double sinceGround;
+    bool jumps;
+};
+class JumpGrace : public Wizard, public ::testing::WithParamInterface<GraceCase> {};
+
+TEST_P(JumpGrace, OnlyWithinTheGraceTimeAfterLeavingAnEdge) {
+    h.Press("<Keyboard>/d");
+    for (int i = 0; i < 600 && w->groundedNow(); ++i)
+        h.Step();
+    ASSERT_FALSE(w->groundedNow()) << "walked off the ledge";
+    h.Release("<Keyboard>/d");
+    double target = w->lastTimeGrounded() + GetParam().sinceGround;
+    h.session().Frame(static_cast<float>(target - h.world().time()));
+    ASSERT_FALSE(w->groundedNow());
+    int jumps = 0;
+    auto id = WizardController::OnWizardJump.Add([&] { ++jumps; });
+    h.Press("<Keyboard>/w");
+    h.Step();
+    WizardController::OnWizardJump.Remove(id);
+    EXPECT_EQ(jumps, GetParam().jumps ? 1 : 0)
+        << "jump pressed " << GetParam().sinceGround << " s after the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, JumpGrace,
+                         ::testing::Values(GraceCase{0.05, true}, GraceCase{0.19, true},
+                                           GraceCase{0.2 + 1e-6, false}, GraceCase{0.3, false}));
+
+struct StickCase {
+    float x;
+    float expectedDirection;
+};
+class Stick : public Wizard, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(Stick, WalksFromSevenTenthsOfItsTravel) {
+    h.Set("<Gamepad>/leftStick/x", GetParam().x);
+    h.Step(3);
+    EXPECT_FLOAT_EQ(vx(), w->WizardSpeed * GetParam().expectedDirection) << "stick at " << GetParam().x;
+    h.Set("<Gamepad>/leftStick/x", 0);
+    h.Step(2);
+    EXPECT_FLOAT_EQ(vx(), 0) << "the stick at rest stops the wizard";
+}
+
+INSTANTIATE_TEST_SUITE_P(Deflections, Stick,
+                         ::testing::Values(StickCase{0.7f, 1}, StickCase{-0.7f, -1}, StickCase{1.f, 1},
+                                           StickCase{0.69f, 0}, StickCase{-0.69f, 0}));
+
+TEST_F(Wizard, DpadLeftOverridesAHeldStickAndReleasingItWalksRightAgain) {
+    h.Set("<Gamepad>/leftStick/x", 0.9f);
+    h.Step(2);
+    EXPECT_GT(vx(), 0);
+    h.Press("<Gamepad>/dpad/left");
+    h.Step(2);
+    EXPECT_LT(vx(), 0);
+    h.Release("<Gamepad>/dpad/left");
+    h.Step(2);
+    EXPECT_GT(vx(), 0)
+        << "releasing the d-pad clears the left flag only; the stick's right flag is still set";
+}
+
+TEST_F(Wizard, PauseFreezesTheBodyAndForgetsHeldDirections) {
+    h.Press("<Keyboard>/d");
+    h.Step(5);
+    ASSERT_GT(vx(), 0);
+    PauseController::Pause();
+    h.Step(10);
+    EXPECT_EQ(w->WizardBody->bodyType(), qm::BodyType::Kinematic);
+    EXPECT_FLOAT_EQ(vx(), 0);
+    EXPECT_FALSE(w->MoveRight);
+    qm::Vec3 at = w->transform().position();
+    h.Tap("<Keyboard>/w");
+    h.Tap("<Keyboard>/space");
+    h.Step(10);
+    EXPECT_EQ(w->transform().position(), at) << "no jump, no drift while paused";
+
+    PauseController::Resume();
+    h.Step(5);
+    EXPECT_EQ(w->WizardBody->bodyType(), qm::BodyType::Dynamic);
+    EXPECT_FLOAT_EQ(vx(), 0) << "the key is still held, but a new press is needed";
+    h.Release("<Keyboard>/d");
+    h.Step();
+    h.Press("<Keyboard>/d");
+    h.Step(3);
+    EXPECT_GT(vx(), 0);
+}
+
+TEST_F(Wizard, StopControlFreezesUntilAllowed) {
+    w->StopControl();
+    h.Press("<Keyboard>/d");
+    h.Step(10);
+    EXPECT_EQ(w->WizardBody->bodyType(), qm::BodyType::Kinematic);
+    EXPECT_FLOAT_EQ(vx(), 0);
+    w->AllowControl();
+    h.Step(3);
+    EXPECT_GT(vx(), 0) << "the held key walks once the wizard is free";
+}
+
+TEST_F(Wizard, ShootMakesAShotAtTheStaffTipThatFliesTheWayTheWizardFaces) {
+    h.Press("<Keyboard>/a");
+    h.Step(3);
+    h.Release("<Keyboard>/a");
+    h.Step();
+    int shots = 0;
+    auto id = WizardController::OnWizardShoot.Add([&] { ++shots; });
+    h.Tap("<Keyboard>/space");
+    WizardController::OnWizardShoot.Remove(id);
+    EXPECT_EQ(shots, 1);
+    qm::GameObject* shot = h.world().Find("WizardShot");
+    ASSERT_NE(shot, nullptr);
+    auto* body = shot->GetComponent<qm::Rigidbody2D>();
+    EXPECT_FLOAT_EQ(body->velocity().x, -10.f);
+    EXPECT_LT(shot->transform().position().x, w->transform().position().x) << "at the staff tip, in front";
+    EXPECT_GT(shot->transform().position().y, w->transform().position().y + 0.3f);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::WizardShoot), 1);
+}
+
+TEST(WizDistRating, IsOneAtTheWizardZeroAtTheRangeAndNegativeBeyond) {
+    Harness h;
+    EXPECT_FLOAT_EQ(WizDist::DistRating(qm::Vec2{3, 4}, 8), 0) << "no wizard";
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    qm::Vec2 at = WizardController::Position();
+    struct Case {
+        float dx;
+        float expected;
+    };
+    for (Case c : {Case{0, 1}, Case{4, 0.5f}, Case{8, 0}, Case{16, -1}})
+        EXPECT_FLOAT_EQ(WizDist::DistRating(at + qm::Vec2{0, c.dx}, WizDist::MaxDistance), c.expected)
+            << c.dx;
+}
+
+TEST(ShowWizard, WalksRightWithoutInputOrFootsteps) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingShowWizard"));
+    WizardController* w = h.wizard();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->FakeWizard);
+    EXPECT_EQ(w->Controls, nullptr) << "a show wizard has no input actions";
+    SFXController::ClearPlayed();
+    float x0 = w->transform().position().x;
+    h.StepSeconds(1);
+    EXPECT_GT(w->transform().position().x, x0 + 3);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::WizardWalk), 0);
+}
+
+} // namespace
