@@ -1,8 +1,11 @@
 #include "game/camera/CameraController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/TilemapCollider2D.h"
+#include "engine/render/RenderSystem.h"
 #include "game/player/WizardController.h"
 
 qm::Ref<CameraController> CameraController::Instance;
@@ -12,9 +15,29 @@ void CameraController::VisitFields(qm::FieldVisitor& v) {
     v.Field("FollowSharpness", FollowSharpness);
 }
 
+void CameraController::Start() {
+    if (qm::GameObject* ground = world().Find("Ground"))
+        if (auto* tiles = ground->GetComponent<qm::TilemapCollider2D>()) {
+            qm::Bounds2D b = tiles->bounds();
+            _boundsMin = b.min;
+            _boundsMax = b.max;
+            _hasBounds = b.max.x > b.min.x;
+        }
+}
+
+qm::Vec2 CameraController::Clamp(qm::Vec2 c) const {
+    if (!_hasBounds) return c;
+    qm::RenderSystem* r = qm::RenderSystem::Of(world());
+    qm::Vec2 half = (r ? r->viewWorldSize() : qm::Vec2{30, 16.875f}) * 0.5f;
+    if (_boundsMax.x - _boundsMin.x > 2 * half.x)
+        c.x = std::clamp(c.x, _boundsMin.x + half.x, _boundsMax.x - half.x);
+    c.y = std::max(c.y, _boundsMin.y + half.y);
+    return c;
+}
+
 void CameraController::LateUpdate() {
     if (!WizardController::Instance) return;
-    qm::Vec2 target = WizardController::Position() + FollowOffset;
+    qm::Vec2 target = Clamp(WizardController::Position() + FollowOffset);
     qm::Vec3 p = transform().position();
     if (!_snapped) {
         _snapped = true;

@@ -11,9 +11,14 @@ class CameraController : public qm::Behaviour {
     float FollowSharpness = 6.f; // how quickly the camera catches up (1/s)
 
     void Awake() override { Instance = this; }
+    void Start() override;
     void LateUpdate() override;
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:
+    // Keeps the view inside the level's ground, sides and bottom (the sky stays open).
+    qm::Vec2 Clamp(qm::Vec2 centre) const;
     bool _snapped = false;
+    bool _hasBounds = false;
+    qm::Vec2 _boundsMin{}, _boundsMax{};
 };

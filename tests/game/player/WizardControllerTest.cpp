@@ -7,6 +7,7 @@
 
 #include "engine/physics/Rigidbody2D.h"
 #include "game/audio/SFXController.h"
+#include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/ui/PauseController.h"
 #include "tests/game/support/Harness.h"
@@ -222,6 +223,74 @@ TEST(ShowWizard, WalksRightWithoutInputOrFootsteps) {
     h.StepSeconds(1);
     EXPECT_GT(w->transform().position().x, x0 + 3);
     EXPECT_EQ(SFXController::CountPlayed(SFXType::WizardWalk), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Wizard, AShotThatStrikesAWallPlaysTheWallSoundAndEnds) {
+    h.Press("<Keyboard>/a"); // face the wall on the left
+    h.Step(2);
+    h.Release("<Keyboard>/a");
+    h.Step();
+    SFXController::ClearPlayed();
+    h.Tap("<Keyboard>/space");
+    qm::Ref<qm::GameObject> shot = h.world().Find("WizardShot");
+    ASSERT_TRUE(shot);
+    h.StepSeconds(1.5);
+    EXPECT_FALSE(shot) << "the shot ended on the wall";
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::ProjectileHitWall), 1);
+}
+
+TEST_F(Wizard, AShotStandsStillWhilePausedAndFliesOnAfter) {
+    h.Tap("<Keyboard>/space");
+    qm::GameObject* shot = h.world().Find("WizardShot");
+    ASSERT_NE(shot, nullptr);
+    PauseController::Pause();
+    float x = shot->transform().position().x;
+    h.Step(10);
+    EXPECT_FLOAT_EQ(shot->transform().position().x, x);
+    PauseController::Resume();
+    h.Step(2);
+    EXPECT_FLOAT_EQ(shot->GetComponent<qm::Rigidbody2D>()->velocity().x, 10.f);
+    EXPECT_GT(shot->transform().position().x, x);
+}
+
+// The use key opens the door in reach; an ordinary door freezes the wizard first,
+// a door that refuses (boss-locked) leaves it free to walk on.
+struct DoorCase {
+    const char* name;
+    bool bossLocked;
+    bool costume;
+    bool frozen;
+};
+class DoorUse : public Wizard, public ::testing::WithParamInterface<DoorCase> {};
+
+TEST_P(DoorUse, FreezesOnlyForAnOrdinaryOpenDoor) {
+    qm::GameObject* go = h.world().Instantiate(qm::Prefab("Door"), w->transform().position());
+    ASSERT_NE(go, nullptr);
+    Door* door = go->GetComponent<Door>();
+    door->BossLocked = GetParam().bossLocked;
+    door->Costume = GetParam().costume;
+    h.Step(2);
+    ASSERT_EQ(w->m_closestDoor.get(), door) << "the wizard stands in the door's trigger";
+    h.Tap("<Keyboard>/e");
+    EXPECT_EQ(door->timesOpened(), 1);
+    EXPECT_EQ(w->BlockWizard, GetParam().frozen) << GetParam().name;
+    h.Press("<Keyboard>/d");
+    h.Step(3);
+    EXPECT_EQ(w->WizardBody->velocity().x > 0, !GetParam().frozen) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DoorUse,
+                         ::testing::Values(DoorCase{"ordinary", false, false, true},
+                                           DoorCase{"boss-locked", true, false, false},
+                                           DoorCase{"costume", false, true, false}));
+
+TEST_F(Wizard, UseWithNoDoorInReachDoesNothing) {
+    h.Tap("<Keyboard>/e");
+    EXPECT_FALSE(w->BlockWizard);
 }
 
 } // namespace
