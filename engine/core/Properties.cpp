@@ -28,6 +28,11 @@ const char* TypeWord(PropertyValue::Type t) {
     return "?";
 }
 
+std::string WithArticle(const std::string& word) {
+    bool vowel = !word.empty() && std::string("aeiou").find(word[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + word;
+}
+
 // Reads "x,y" or "x,y,z" (spaces allowed).
 bool ParseFloats(const std::string& text, float* out, int count) {
     std::istringstream in(text);
@@ -154,7 +159,7 @@ class Applier final : public FieldVisitor {
         return true;
     }
     void Mismatch(const char* wanted) {
-        error = std::string("is a ") + TypeWord(val().type) + ", but the field wants a " + wanted;
+        error = "is " + WithArticle(TypeWord(val().type)) + ", but the field wants " + WithArticle(wanted);
     }
     const Property& p_;
     const ObjectResolver& resolve_;

@@ -142,13 +142,13 @@ TEST_F(Properties, ProblemsAreNamedOneLineEach) {
          "property \"colour\": no behaviour of this object has a field of that name"},
         {"string for int",
          {"count", V::String("x")},
-         "property \"count\": is a string, but the field wants a int"},
+         "property \"count\": is a string, but the field wants an int"},
         {"fraction for int",
          {"count", V::Float(2.5)},
-         "property \"count\": is a float, but the field wants a int"},
+         "property \"count\": is a float, but the field wants an int"},
         {"number for string",
          {"text", V::Int(3)},
-         "property \"text\": is a int, but the field wants a string"},
+         "property \"text\": is an int, but the field wants a string"},
         {"one number for Vec2",
          {"offset", V::String("1.5")},
          "property \"offset\": is a string, but the field wants"},
@@ -170,7 +170,7 @@ TEST_F(Properties, ProblemsAreNamedOneLineEach) {
          "property \"target\": names object id 99, which does not exist"},
         {"object for number",
          {"count", V::ObjectRef(7)},
-         "property \"count\": is a object, but the field wants a int"},
+         "property \"count\": is an object, but the field wants an int"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
