@@ -14,13 +14,17 @@
 
 namespace {
 
-std::unique_ptr<GameSession> StartSession() {
+void StartPlatform() {
     static bool init = [] {
         qm::Log::SetEcho(false);
         std::string error;
         return qm::platform::Init(true, &error);
     }();
     (void)init;
+}
+
+std::unique_ptr<GameSession> StartSession() {
+    StartPlatform();
     SessionOptions o;
     o.headless = true;
     auto s = std::make_unique<GameSession>(std::move(o));
@@ -68,6 +72,7 @@ void BM_TestLevelWith1000Bodies(benchmark::State& state) {
 BENCHMARK(BM_TestLevelWith1000Bodies)->Unit(benchmark::kMicrosecond);
 
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {
+    StartPlatform();
     for (auto _ : state) {
         SessionOptions o;
         o.headless = true;

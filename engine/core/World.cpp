@@ -37,6 +37,17 @@ struct World::CallSlot {
     bool dead = false;
 };
 
+namespace {
+// An object and all its descendants, parents before children.
+std::vector<GameObject*> Subtree(GameObject* root) {
+    std::vector<GameObject*> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (Transform* c : tree[i]->transform().children())
+            tree.push_back(c->gameObject());
+    return tree;
+}
+} // namespace
+
 World::World() {
     LiveWorlds().push_back(this);
     g_current = this;
@@ -123,10 +134,7 @@ void World::Wake(GameObject* go) {
 
 void World::Birth(GameObject* go) {
     // Mark the whole tree first, so that hooks see every child as live.
-    std::vector<GameObject*> tree{go};
-    for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* c : tree[i]->transform().children())
-            tree.push_back(c->gameObject());
+    std::vector<GameObject*> tree = Subtree(go);
     for (GameObject* g : tree)
         g->born_ = true;
     go->RefreshActivation();
@@ -138,10 +146,7 @@ void World::Destroy(GameObject* go, double delay) {
         delayedDestroy_.push_back({clock_.time + delay, Ref<GameObject>(go)});
         return;
     }
-    std::vector<GameObject*> tree{go};
-    for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* c : tree[i]->transform().children())
-            tree.push_back(c->gameObject());
+    std::vector<GameObject*> tree = Subtree(go);
     for (GameObject* g : tree) {
         g->destroyPending_ = true;
         for (auto& c : g->components_)
@@ -188,10 +193,7 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
 }
 
 void World::TearDown(GameObject* root) {
-    std::vector<GameObject*> tree{root};
-    for (size_t i = 0; i < tree.size(); ++i)
-        for (Transform* c : tree[i]->transform().children())
-            tree.push_back(c->gameObject());
+    std::vector<GameObject*> tree = Subtree(root);
     for (GameObject* g : tree) {
         g->destroyPending_ = true;
         for (auto& c : g->components_)
