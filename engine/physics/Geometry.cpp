@@ -122,12 +122,6 @@ bool SplitConvex(const std::vector<Vec2>& points, int maxPoints, std::vector<std
         error = "it needs at least 3 distinct points";
         return false;
     }
-    float area = SignedArea(p);
-    if (std::fabs(area) <= eps) {
-        error = "it has no area";
-        return false;
-    }
-    if (area < 0) std::reverse(p.begin(), p.end());
     size_t n = p.size();
     // Edges may not cross or touch, except neighbours at their shared point.
     for (size_t i = 0; i < n; ++i)
@@ -138,6 +132,12 @@ bool SplitConvex(const std::vector<Vec2>& points, int maxPoints, std::vector<std
                 return false;
             }
         }
+    float area = SignedArea(p);
+    if (std::fabs(area) <= eps) {
+        error = "it has no area";
+        return false;
+    }
+    if (area < 0) std::reverse(p.begin(), p.end());
     std::vector<int> all(n);
     for (size_t i = 0; i < n; ++i)
         all[i] = static_cast<int>(i);

@@ -276,7 +276,13 @@ void Sim::Sync(bool freshOnly, float dt) {
                 rb->savedVelocity_ = FromB2(body->GetLinearVelocity());
                 rb->restoreVelocity_ = true;
             }
-            body->SetLinearVelocity(ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) / dt));
+            // The velocity that lands it there, after Box2D's gravity and damping of a dynamic body.
+            b2Vec2 v = ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) / dt);
+            if (body->GetType() == b2_dynamicBody) {
+                v *= 1 + dt * body->GetLinearDamping();
+                v -= dt * body->GetGravityScale() * world.GetGravity();
+            }
+            body->SetLinearVelocity(v);
             body->SetAwake(true);
         }
         if (dt > 0 && rb->rotateTo_) {
@@ -285,7 +291,9 @@ void Sim::Sync(bool freshOnly, float dt) {
                 rb->savedAngular_ = body->GetAngularVelocity();
                 rb->restoreAngular_ = true;
             }
-            body->SetAngularVelocity((rb->rotateTarget_ * kDegToRad - body->GetAngle()) / dt);
+            float w = (rb->rotateTarget_ * kDegToRad - body->GetAngle()) / dt;
+            if (body->GetType() == b2_dynamicBody) w *= 1 + dt * body->GetAngularDamping();
+            body->SetAngularVelocity(w);
             body->SetAwake(true);
         }
     }
