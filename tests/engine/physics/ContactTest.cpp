@@ -241,16 +241,20 @@ TEST_P(DestroyInHookTest, NothingBreaksAndTheSurvivorHearsTheExit) {
     actor->react = [&](Recorder& r, const ContactEvent& e) {
         if (e.kind == "TriggerEnter") r.world().Destroy(victim);
     };
+    const std::string victimName = victim->name(), survivorName = survivor->name();
+    const bool actorIsVictim = actor->gameObject() == victim;
+    std::vector<ContactEvent> victimLateHeard; // outlives the victim
+    victimLate->sink = &victimLateHeard;
     Frames(120);
-    EXPECT_EQ(world->Find(victim->name()), nullptr);
-    ASSERT_NE(world->Find(survivor->name()), nullptr);
+    EXPECT_EQ(world->Find(victimName), nullptr);
+    ASSERT_NE(world->Find(survivorName), nullptr);
     EXPECT_EQ(survivorLog->Kinds(), (Strings{"TriggerEnter", "TriggerExit"}));
     EXPECT_TRUE(survivorLog->events.back().otherAlive);
     EXPECT_EQ(survivorLog->events.front().step, survivorLog->events.back().step)
         << "the exit comes at the end of the frame of the enter";
     // The victim's later behaviour heard nothing if the victim acted first or was told after.
-    if (actor->gameObject() == victim) {
-        EXPECT_TRUE(victimLate->events.empty());
+    if (actorIsVictim) {
+        EXPECT_TRUE(victimLateHeard.empty());
     }
 }
 
