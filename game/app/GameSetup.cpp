@@ -43,17 +43,20 @@ void RegisterGame() {
     Layers::Define(12, "EnemyShot");
     Layers::Define(13, "Pickup");
     Layers::Define(14, "Trigger");
-    // The wizard's shots pass through the wizard and each other; pickups and
-    // triggers only meet the wizard.
-    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("Player"), Layers::NameToLayer("PlayerShot"), false);
-    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("PlayerShot"), Layers::NameToLayer("PlayerShot"),
-                                     false);
-    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("EnemyShot"), Layers::NameToLayer("EnemyShot"),
-                                     false);
-    qm::Physics2D::SetLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("EnemyShot"), false);
-    for (const char* l : {"Pickup", "Trigger"})
-        for (const char* o : {"Default", "Ground", "Enemy", "PlayerShot", "EnemyShot", "Pickup", "Trigger"})
-            qm::Physics2D::SetLayerCollision(Layers::NameToLayer(l), Layers::NameToLayer(o), false);
+    // The wizard's shots pass through the wizard and each other. Pickups are solid
+    // against the ground only (dropped coins land); triggers (doors, the touch areas
+    // of pickups, checkpoints) only meet the wizard.
+    auto layer = [](const char* name) { return Layers::NameToLayer(name); };
+    qm::Physics2D::SetLayerCollision(layer("Player"), layer("PlayerShot"), false);
+    qm::Physics2D::SetLayerCollision(layer("PlayerShot"), layer("PlayerShot"), false);
+    qm::Physics2D::SetLayerCollision(layer("EnemyShot"), layer("EnemyShot"), false);
+    qm::Physics2D::SetLayerCollision(layer("Enemy"), layer("EnemyShot"), false);
+    const char* all[] = {"Default",    "Ground",    "Player", "Enemy",
+                         "PlayerShot", "EnemyShot", "Pickup", "Trigger"};
+    for (const char* o : all) {
+        qm::Physics2D::SetLayerCollision(layer("Pickup"), layer(o), std::string_view(o) == "Ground");
+        qm::Physics2D::SetLayerCollision(layer("Trigger"), layer(o), std::string_view(o) == "Player");
+    }
     qm::SortingLayers::Set(
         {"Background", "Default", "Ground", "Items", "Enemies", "Player", "Shots", "Effects", "Foreground"});
     RegisterPrefabs();

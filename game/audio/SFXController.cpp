@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -35,6 +36,11 @@ void SFXController::PlayWalkingSound(SFXType type, float distanceVolume) {
     if (now < until) return;
     until = now + kWalkStepLength;
     PlaySoundFX(type, distanceVolume);
+}
+
+void SFXController::PlayRandomLaugh() {
+    static constexpr SFXType laughs[] = {SFXType::Laugh1, SFXType::Laugh2, SFXType::Laugh3};
+    PlaySoundFX(laughs[qm::Random::Range(0, 3)], 1);
 }
 
 const std::vector<SFXController::Played>& SFXController::PlayedSounds() {

@@ -18,6 +18,8 @@ class SFXController {
     static void PlaySoundFX(SFXType type, float distanceVolume);
     // Plays only when the type's clip is not already sounding.
     static void PlayWalkingSound(SFXType type, float distanceVolume);
+    // One of the three laughs, at random.
+    static void PlayRandomLaugh();
 
     // What was played since the last ClearPlayed() (for tests and tools).
     static const std::vector<Played>& PlayedSounds();

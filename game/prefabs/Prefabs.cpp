@@ -5,4 +5,5 @@ void RegisterPrefabs() {
     RegisterWizardPrefabs();
     RegisterLevelPrefabs();
     RegisterUIPrefabs();
+    RegisterPickupPrefabs();
 }

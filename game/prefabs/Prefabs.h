@@ -9,3 +9,4 @@ void RegisterManagerPrefabs();
 void RegisterWizardPrefabs();
 void RegisterLevelPrefabs();
 void RegisterUIPrefabs();
+void RegisterPickupPrefabs();

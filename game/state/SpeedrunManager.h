@@ -15,4 +15,8 @@ class SpeedrunManager : public qm::Behaviour {
 
     static bool SpeedRunActive;
     static ::SpeedRunType SpeedRunType;
+
+    // The run ended, by the final boss's death (success) or the wizard's. For
+    // now this switches the mode off; the timing and result screen build on it.
+    static void SpeedRunEnded(bool success);
 };

@@ -1,0 +1,24 @@
+#pragma once
+// Gameplay events reported to the analytics service. Until a service is wired
+// in, events are written to the log and kept for tests.
+#include <string>
+#include <vector>
+
+class AnalyticsManager {
+  public:
+    // Parameters in the order they were added (values as text).
+    struct Sent {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> parameters;
+    };
+
+    // "death" with the active scene's name as "level".
+    static void TrackDeath();
+    static void WizardSelected(int index);
+    static void TrackEnemyDeath(const std::string& name);
+    static void Send(const std::string& name,
+                     std::vector<std::pair<std::string, std::string>> parameters = {});
+
+    static const std::vector<Sent>& SentEvents();
+    static void ClearSent();
+};
