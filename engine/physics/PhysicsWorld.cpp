@@ -291,7 +291,9 @@ void Sim::Sync(bool freshOnly, float dt) {
                 rb->savedAngular_ = body->GetAngularVelocity();
                 rb->restoreAngular_ = true;
             }
-            float w = (rb->rotateTarget_ * kDegToRad - body->GetAngle()) / dt;
+            // The short way round: the body's angle keeps every turn it made.
+            float turn = std::remainder(rb->rotateTarget_ * kDegToRad - body->GetAngle(), 2 * b2_pi);
+            float w = turn / dt;
             if (body->GetType() == b2_dynamicBody) w *= 1 + dt * body->GetAngularDamping();
             body->SetAngularVelocity(w);
             body->SetAwake(true);

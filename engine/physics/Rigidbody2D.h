@@ -27,6 +27,8 @@ enum class ForceMode { Force, Impulse };
 
 class Rigidbody2D : public Behaviour {
   public:
+    using BodyType = qm::BodyType; // also spelt Rigidbody2D::BodyType
+    using ForceMode = qm::ForceMode;
     QM_BEHAVIOUR(Rigidbody2D)
     ~Rigidbody2D() override;
 

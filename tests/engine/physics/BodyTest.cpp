@@ -1,6 +1,8 @@
 // Rigid bodies: gravity, body types, forces, mass, and the body's life with its object.
 #include <box2d/box2d.h>
 
+#include <cmath>
+
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace qmtest {
@@ -185,6 +187,36 @@ TEST_F(BodyTest, ABodyOnAnInactiveObjectWaitsUntilItIsActive) {
     EXPECT_EQ(rb->velocity(), (Vec2{1, 0})) << "settings made before the body exists apply to it";
     Frames(1);
     EXPECT_LT(Pos(go).y, 5);
+}
+
+TEST_F(BodyTest, ComponentOrderDoesNotMatter) {
+    // A template may add the collider before the body; both wake together.
+    auto build = [](qm::GameObject& go) {
+        go.AddComponent<qm::BoxCollider2D>()->SetSize({1, 2});
+        go.AddComponent<qm::Rigidbody2D>()->SetMass(5);
+        go.AddComponent<qm::CircleCollider2D>()->SetOffset({0, 1});
+    };
+    qm::GameObject* go = world->Build("crate", build, {0, 3});
+    auto* rb = Body(go);
+    ASSERT_NE(rb->body(), nullptr);
+    EXPECT_EQ(rb->attachedColliders().size(), 2u);
+    EXPECT_EQ(go->GetComponent<qm::BoxCollider2D>()->attachedRigidbody(), rb);
+    EXPECT_NEAR(rb->body()->GetMass(), 5, 1e-5f);
+    EXPECT_EQ(rb->position(), (Vec2{0, 3}));
+    Frames(1);
+    EXPECT_LT(Pos(go).y, 3);
+}
+
+TEST_F(BodyTest, MoveRotationTakesTheShortWayRound) {
+    physics->SetGravity({0, 0});
+    qm::GameObject* go = MakeBox("wheel", {0, 0}, {1, 1}, BodyType::Kinematic);
+    Body(go)->SetAngularVelocity(360);
+    Frames(60); // one whole turn and a bit: the body's angle is past 360
+    Body(go)->SetAngularVelocity(0);
+    Body(go)->MoveRotation(10);
+    Frames(1);
+    float r = std::remainder(Body(go)->rotation(), 360.f);
+    EXPECT_NEAR(r, 10, 1e-2f);
 }
 
 TEST_F(BodyTest, DisablingTheObjectTakesTheBodyOutAndEnablingBringsItBack) {
