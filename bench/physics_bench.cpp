@@ -3,7 +3,8 @@
 // World::Frame. The scene is rebuilt every kCycle steps, outside the timing, and each
 // benchmark runs the same whole cycles, so both time the same mix of falling, piling up and
 // coming to rest. A third run times World::Frame over as many objects without physics: the
-// frame loop's own share. The ratio printed at the end is our cost over Box2D's.
+// frame loop's own share. The ratio printed at the end is our cost over Box2D's. A last run
+// times one frame of a level-sized scene.
 #include <box2d/box2d.h>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/TilemapCollider2D.h"
 
 namespace {
 
@@ -117,9 +119,50 @@ void BM_FrameLoopWithoutPhysics(benchmark::State& state) {
     BM_World<false>(state);
 }
 
+// A level's worth: 200×12 tiles of ground, 100 coins (kinematic, with a trigger child), 20
+// static trigger zones and the wizard running along the ground through them.
+void BM_LevelStep(benchmark::State& state) {
+    qm::World world;
+    world.AddSystem<qm::PhysicsWorld>();
+    constexpr int w = 200, h = 12;
+    std::vector<uint8_t> solid(w * h, 0);
+    for (int y = 8; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            solid[static_cast<size_t>(x + y * w)] = (y > 8 || x % 17 != 5) ? 1 : 0;
+    world.CreateObject("Ground")->AddComponent<qm::TilemapCollider2D>()->SetCells(w, h, solid, {0, 8});
+    for (int i = 0; i < 100; ++i) {
+        qm::GameObject* coin = world.CreateObject("Coin");
+        coin->transform().SetPosition({2.f + 1.9f * static_cast<float>(i), 1.5f});
+        coin->AddComponent<qm::Rigidbody2D>()->SetBodyType(qm::BodyType::Kinematic);
+        qm::GameObject* touch = world.CreateObject("CoinTouch", &coin->transform());
+        auto* area = touch->AddComponent<qm::CircleCollider2D>();
+        area->SetRadius(0.4f);
+        area->SetTrigger(true);
+    }
+    for (int i = 0; i < 20; ++i) {
+        qm::GameObject* zone = world.CreateObject("Zone");
+        zone->transform().SetPosition({5.f + 10.f * static_cast<float>(i), 2});
+        auto* box = zone->AddComponent<qm::BoxCollider2D>();
+        box->SetSize({1, 2});
+        box->SetTrigger(true);
+    }
+    qm::GameObject* wizard = world.CreateObject("Wizard");
+    wizard->transform().SetPosition({1, 0.1f});
+    auto* body = wizard->AddComponent<qm::Rigidbody2D>();
+    body->SetFreezeRotation(true);
+    wizard->AddComponent<qm::BoxCollider2D>()->SetSize({0.56f, 1.38f});
+    int step = 0;
+    for (auto _ : state) {
+        if (step++ % 1200 == 0) wizard->transform().SetPosition({1, 1});
+        body->SetVelocity({6, body->velocity().y});
+        world.Frame(kDt);
+    }
+}
+
 BENCHMARK(BM_Box2DAlone)->Iterations(kCycle* kCycles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurPhysics)->Iterations(kCycle* kCycles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameLoopWithoutPhysics)->Iterations(kCycle* kCycles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelStep)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the time per step of each and the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -145,6 +188,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     kBoxes, raw, ours, loop);
         std::printf("ratio (ours / Box2D): %.3f; our physics layer alone (minus the frame loop): %.3f\n",
                     ours / raw, (ours - loop) / raw);
+        if (double level = find("BM_LevelStep"); level > 0)
+            std::printf("a level's frame (200x12 tiles, 100 coins, 20 zones, the wizard): %.1f us\n", level);
     }
 
   private:
