@@ -1,6 +1,9 @@
 // Scene queries. Box2D's tree gives candidates by their padded boxes; every candidate is then
 // tested exactly against its true outline (Box2D's polygon skin is left out), so a circle
 // 0.001 units away from a box does not overlap it and a cast stops where the shapes touch.
+// Circle casts sweep the circle against each candidate polygon or circle in closed form
+// rather than with b2ShapeCast, which stops 0.01 short of circles, puts its hit point on the
+// polygon skin and is only good to 0.0025 units.
 #include <algorithm>
 #include <cmath>
 #include <limits>
