@@ -218,6 +218,28 @@ TEST_F(ContactTest, AnObjectDestroyedMidOverlapSendsTheExitWhenItGoes) {
     EXPECT_EQ(zoneLog->events.back().kind, "TriggerExit") << "no stay after it left";
 }
 
+TEST_F(ContactTest, ASceneChangeTellsThePersistentWizardHeLeftItsDoor) {
+    world->SetSceneList({"A", "B"});
+    world->SetSceneLoader([this](qm::World&, const std::string& scene) {
+        if (scene == "A") zone = MakeBox("door", {0, 0}, {2, 2}, {}, true);
+        return true;
+    });
+    ASSERT_TRUE(world->LoadSceneNow("A"));
+    glider = MakeBox("wizard", {0, 0}, {0.5f, 0.5f}, BodyType::Dynamic);
+    Body(glider)->SetGravityScale(0);
+    world->DontDestroyOnLoad(glider);
+    gliderLog = Record(glider);
+    Frames(3);
+    ASSERT_EQ(gliderLog->Kinds(), (Strings{"TriggerEnter", "TriggerStay"}));
+    ASSERT_TRUE(world->LoadSceneNow("B"));
+    EXPECT_EQ(gliderLog->events.back().kind, "TriggerExit");
+    EXPECT_TRUE(gliderLog->events.back().otherAlive) << "told while the door could still be read";
+    size_t told = gliderLog->events.size();
+    Frames(3);
+    EXPECT_EQ(gliderLog->events.size(), told);
+    EXPECT_EQ(physics->OverlapPoint({0, 0}), glider->GetComponent<qm::Collider2D>());
+}
+
 // Destroying either object from inside the enter hook of either side.
 struct DestroyCase {
     const char* name;
