@@ -7,6 +7,7 @@
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/player/WizardLife.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/state/SpeedrunManager.h"
 
 qm::Ref<WizardManager> WizardManager::Instance;
@@ -151,9 +152,7 @@ void WizardManager::SetCostume(int index) {
         qm::Log::Error("No costume with index " + std::to_string(index));
         return;
     }
-    // TODO(analytics): AnalyticsManager::WizardSelected(index) reports the choice here,
-    // once the analytics service is in; until then the choice is only logged.
-    qm::Log::Info("Wizard selected: " + std::to_string(index));
+    AnalyticsManager::WizardSelected(index);
     _saveData.Costume = index;
     if (!CostumeUnlocked(index)) _saveData.UnlockedCostumes.push_back(index);
     SaveWizardData();

@@ -5,6 +5,7 @@
 
 #include "engine/json/Json.h"
 #include "game/player/WizardLife.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/state/WizardManager.h"
 #include "tests/game/state/StateFixture.h"
 
@@ -230,6 +231,7 @@ TEST_F(WizardRecord, SpeedRunValuesReplaceTheRecordForTheRunOnly) {
 
 TEST_F(WizardRecord, WearingACostumeTwiceUnlocksItOnceAndNamesItsSheet) {
     WizardManager& m = MakeManager<WizardManager>();
+    AnalyticsManager::ClearSent();
     EXPECT_FALSE(m.CostumeUnlocked(5));
     m.SetCostume(5);
     m.SetCostume(5);
@@ -239,7 +241,12 @@ TEST_F(WizardRecord, WearingACostumeTwiceUnlocksItOnceAndNamesItsSheet) {
     EXPECT_FALSE(m.CostumeUnlocked(3));
     EXPECT_EQ(m.GetCostumeSpriteName(), "wizard6");
     EXPECT_EQ(store().GetString(kKey), R"({"Health":1,"Damage":1,"Costume":5,"UnlockedCostumes":[0,5]})");
-    EXPECT_EQ(qm::Log::Count(qm::LogLevel::Info, "Wizard selected: 5"), 2);
+    // Each choice is reported, also a repeated one.
+    ASSERT_EQ(AnalyticsManager::SentEvents().size(), 2u);
+    for (const AnalyticsManager::Sent& e : AnalyticsManager::SentEvents()) {
+        EXPECT_EQ(e.name, "wizard_selected");
+        EXPECT_EQ(e.parameters, (std::vector<std::pair<std::string, std::string>>{{"index", "5"}}));
+    }
 
     // Unlocked in the order worn; going back keeps them all.
     m.SetCostume(8);
@@ -258,7 +265,7 @@ TEST_F(WizardRecord, WearingACostumeTwiceUnlocksItOnceAndNamesItsSheet) {
     }
     EXPECT_EQ(qm::Log::Count(qm::LogLevel::Error, "No costume with index "), 9);
     EXPECT_EQ(store().GetString(kKey), before);
-    EXPECT_FALSE(qm::Log::Contains(qm::LogLevel::Info, "Wizard selected"));
+    EXPECT_EQ(AnalyticsManager::SentEvents().size(), 5u) << "refused choices are not reported";
 }
 
 // The shipped wardrobe: nine costumes, the first free, each one a choice —
