@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/AnimatorGraph.h"
 #include "engine/render/SheetJson.h"
 
 namespace qm {
@@ -33,6 +34,19 @@ Cache& TheCache() {
 bool IsFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
+}
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s)
+        out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out + "\"";
+}
+
+// Why a file found under a root may not be used (empty: it may).
+std::string Escapes(const std::string& root, const fs::path& file) {
+    if (Resources::IsInside(root, file.string())) return {};
+    return file.string() + " lies outside the content folder " + root;
 }
 
 bool ReadText(const fs::path& p, std::string& out) {
@@ -113,6 +127,11 @@ std::unique_ptr<SpriteSheet> LoadSheet(const std::string& path) {
         Log::Error(where + ": no path given");
         return sheet;
     }
+    std::string why;
+    if (!Resources::IsSafePath(path, &why)) {
+        Log::Error("Sprite sheet " + Quote(path) + " refused: " + why);
+        return sheet;
+    }
     if (c.roots.empty()) {
         Log::Error(where + " not found: no content folders are set");
         return sheet;
@@ -127,6 +146,13 @@ std::unique_ptr<SpriteSheet> LoadSheet(const std::string& path) {
         if (!hasJson && !IsFile(png)) {
             looked += (looked.empty() ? "" : ", ") + json.string();
             continue;
+        }
+        for (const fs::path& f : {json, png}) {
+            if (!IsFile(f)) continue;
+            if (std::string escape = Escapes(root, f); !escape.empty()) {
+                Log::Error(where + " refused: " + escape);
+                return sheet;
+            }
         }
         std::string error, file;
         if (!LoadSheetFrom(png, json, hasJson, *sheet, error, file)) {
@@ -145,6 +171,8 @@ void Resources::SetRoots(std::vector<std::string> roots) {
     Cache& c = TheCache();
     if (roots == c.roots) return;
     c.roots = std::move(roots);
+    // Graphs in use keep their (retired) sheets; new ones load from the new roots.
+    AnimatorGraph::ClearCache();
     for (auto& [k, v] : c.sheets)
         c.retiredSheets.push_back(std::move(v));
     for (auto& [k, v] : c.images)
@@ -165,10 +193,49 @@ const SpriteSheet& Resources::LoadSpriteSheet(const std::string& path) {
     return *c.sheets.emplace(path, std::move(sheet)).first->second;
 }
 
+bool Resources::IsSafePath(std::string_view path, std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (path.empty()) return fail("no path given");
+    if (path.find('\0') != std::string_view::npos) return fail("the path holds a NUL character");
+    if (path.find('\\') != std::string_view::npos) return fail("the path holds a backslash");
+    if (path.front() == '/' || fs::path(std::string(path)).is_absolute())
+        return fail("the path is absolute; resource paths are relative to the content folders");
+    if (path.find("..") != std::string_view::npos) return fail("the path holds \"..\"");
+    return true;
+}
+
+bool Resources::IsInside(const std::string& root, const std::string& file) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    if (ec) return false;
+    fs::path f = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) return false;
+    // Part by part, so that "/content2" is not taken as inside "/content".
+    auto fi = f.begin();
+    for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
+        if (ri->empty() && std::next(ri) == r.end()) break; // a trailing separator
+        if (fi == f.end() || *fi != *ri) return false;
+    }
+    return true;
+}
+
 std::string Resources::FindFile(const std::string& relative) {
+    std::string why;
+    if (!IsSafePath(relative, &why)) {
+        Log::Error("Resource path " + Quote(relative) + " refused: " + why);
+        return {};
+    }
     for (const std::string& root : TheCache().roots) {
         fs::path p = fs::path(root) / relative;
-        if (IsFile(p)) return p.string();
+        if (!IsFile(p)) continue;
+        if (std::string escape = Escapes(root, p); !escape.empty()) {
+            Log::Error("Resource path " + Quote(relative) + " refused: " + escape);
+            return {};
+        }
+        return p.string();
     }
     return {};
 }
@@ -178,15 +245,29 @@ const Sprite& Resources::LoadImage(const std::string& file) {
     auto it = c.images.find(file);
     if (it != c.images.end()) return *it->second;
     auto sprite = std::make_unique<Sprite>();
-    std::string path;
+    std::string path, why;
+    bool refused = false;
     if (fs::path(file).is_absolute()) {
         if (IsFile(file)) path = file;
+    } else if (!IsSafePath(file, &why)) {
+        Log::Error("Picture " + Quote(file) + " refused: " + why);
+        refused = true;
     } else {
-        path = FindFile(file);
-        if (path.empty() && IsFile(file)) path = file;
+        for (const std::string& root : c.roots) {
+            fs::path p = fs::path(root) / file;
+            if (!IsFile(p)) continue;
+            if (std::string escape = Escapes(root, p); !escape.empty()) {
+                Log::Error("Picture " + Quote(file) + " refused: " + escape);
+                refused = true;
+            } else {
+                path = p.string();
+            }
+            break;
+        }
+        if (path.empty() && !refused && IsFile(file)) path = file;
     }
     if (path.empty()) {
-        Log::Error("Picture \"" + file + "\" not found");
+        if (!refused) Log::Error("Picture \"" + file + "\" not found");
     } else {
         std::string error;
         if (auto tex = LoadPng(path, error))
@@ -198,6 +279,7 @@ const Sprite& Resources::LoadImage(const std::string& file) {
 }
 
 void Resources::Clear() {
+    AnimatorGraph::ClearCache();
     Cache& c = TheCache();
     c.sheets.clear();
     c.images.clear();

@@ -13,7 +13,13 @@
 // loaded for the life of the process, so the references and frame pointers handed
 // out stay valid (SetRoots with new roots starts a fresh cache and keeps the old
 // sheets alive; only Clear() frees them).
+//
+// Resource paths may come from scene data, so they are checked before any file is
+// touched: a path that is empty, absolute, or holds "..", a backslash or a NUL
+// character is refused, and so is one whose file (after following links) lies outside
+// its root. A refused path gives one error line naming it and an empty result.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -26,14 +32,23 @@ class Resources {
     static const std::vector<std::string>& roots();
 
     static const SpriteSheet& LoadSpriteSheet(const std::string& path);
-    // One PNG as a sprite of the whole picture: an existing file path, else a path
-    // under a root (tried in order). An empty sprite (and one error) when it fails.
+    // One PNG as a sprite of the whole picture: an absolute path is a file path taken as
+    // given (tools and tests: never pass scene data as one); a relative path is a
+    // resource path under the roots (tried in order, checked as above), else a file of
+    // the working folder. An empty sprite (and one error) when it fails.
     static const Sprite& LoadImage(const std::string& file);
-    // The first <root>/<relative> that exists, empty when none does.
+    // The first <root>/<relative> that exists, empty when none does. A refused path
+    // (see above) gives one error line and an empty result.
     static std::string FindFile(const std::string& relative);
 
-    // Frees every cached sheet and picture. Pointers handed out before become invalid:
-    // for tests only.
+    // Whether a resource path passes the checks on its text (not empty, relative, no
+    // "..", no backslash, no NUL); false with the reason.
+    static bool IsSafePath(std::string_view path, std::string* why = nullptr);
+    // Whether the file, after following links, lies inside the folder root.
+    static bool IsInside(const std::string& root, const std::string& file);
+
+    // Frees every cached sheet, picture and animator graph. Pointers handed out before
+    // become invalid: for tests only.
     static void Clear();
 };
 
