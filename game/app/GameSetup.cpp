@@ -43,6 +43,7 @@ void RegisterGame() {
     Layers::Define(12, "EnemyShot");
     Layers::Define(13, "Pickup");
     Layers::Define(14, "Trigger");
+    Layers::Define(15, "Hazard");
     // The wizard's shots pass through the wizard and each other. Pickups are solid
     // against the ground only (dropped coins land); triggers (doors, the touch areas
     // of pickups, checkpoints) only meet the wizard.

@@ -48,3 +48,13 @@ void CameraController::LateUpdate() {
     float k = 1.f - std::exp(-FollowSharpness * dt);
     transform().SetPosition({p.x + (target.x - p.x) * k, p.y + (target.y - p.y) * k, p.z});
 }
+
+void CameraController::Shake(int preset) {
+    (void)preset;
+    ++_shakes;
+}
+
+void CameraController::ExitTransitionAndLoadLevel(Levels level) {
+    if (WizardController* w = WizardController::Instance.get()) w->BlockWizard = true;
+    world().LoadScene(NameOfLevel(level));
+}

@@ -5,8 +5,14 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
+#include "game/enemies/EnemyController.h"
+#include "game/level/DamageTargets.h"
+#include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
+#include "game/state/WizardManager.h"
 #include "game/ui/PauseController.h"
 
 void Projectile::VisitFields(qm::FieldVisitor& v) {
@@ -52,9 +58,30 @@ void Projectile::OnCollisionEnter(const qm::Collision2D& c) {
         gameObject()->SetActive(false);
         return;
     }
-    // Enemies, bosses, explosive blocks and chests take the wizard's power here
-    // once they exist; anything else is a wall.
+    // What it strikes takes the wizard's power as it is at the moment of the hit.
+    int damage = WizardManager::Instance ? WizardManager::Instance->GetDamage() : 1;
     bool struck = false;
+    if (other && other->CompareTag("Enemy"))
+        if (auto* e = other->GetComponent<EnemyController>()) {
+            e->ApplyDamage(damage, false);
+            struck = true;
+        }
+    if (other && other->CompareTag("Boss"))
+        if (auto* b = other->GetComponent<BossBase>()) {
+            b->ApplyDamage(damage);
+            struck = true;
+        }
+    if (other && other->CompareTag("BoomBlock"))
+        if (auto* b = other->GetComponent<BoomBlock>()) {
+            SFXController::PlaySoundFX(SFXType::EnemyHurt, 1);
+            b->ApplyDamage(damage);
+            struck = true;
+        }
+    if (other && other->CompareTag("Chest"))
+        if (auto* h = other->GetComponent<Hat>()) {
+            h->ApplyDamage(damage);
+            struck = true;
+        }
     if (!onHitParticles.empty()) {
         if (qm::GameObject* fx = world().Instantiate(onHitParticles, transform().position()))
             world().Destroy(fx, 1.0);
@@ -65,4 +92,19 @@ void Projectile::OnCollisionEnter(const qm::Collision2D& c) {
 
 void Projectile::OnBecameInvisible() {
     world().Destroy(gameObject());
+}
+
+std::string Projectile::SpriteSheetName() const {
+    return WizardManager::Instance ? WizardManager::Instance->GetCostumeSpriteName() : "wizard1";
+}
+
+void Projectile::LateUpdate() {
+    if (!SpriteRenderer) SpriteRenderer = gameObject()->GetComponent<qm::SpriteRenderer>();
+    std::string name = SpriteSheetName();
+    if (LoadedSpriteSheetName != name) {
+        spriteSheet = &qm::Resources::LoadSpriteSheet("BulletSprites/" + name);
+        LoadedSpriteSheetName = name;
+    }
+    // The bolt's frame, in the costume's colours.
+    SwapToSameNamedFrame(SpriteRenderer, spriteSheet);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
 #include "game/player/PlayerControlls.h"
@@ -63,6 +64,7 @@ void WizardController::InitWizard() {
     OnWizardSpawned.Invoke();
     const std::string& scene = world().activeSceneName();
     if (scene == "Title" || scene == "SplashScreen") InTitleOrSplash = true;
+    _animatorController = gameObject()->GetComponent<qm::Animator>();
     AllowControl();
     if (FakeWizard) MoveRight = true;
     _pauseListener = PauseController::OnPause.Add(this, [this] {
@@ -133,7 +135,7 @@ void WizardController::Update() {
 }
 
 void WizardController::Animate() {
-    if (::WizardAnimatorController* a = WizardAnimatorController.get()) {
+    if (qm::Animator* a = _animatorController) {
         a->SetFloat("Speed", std::fabs(_movementValue));
         a->SetBool("Jump", !_groundedNow);
     }

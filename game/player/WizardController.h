@@ -12,6 +12,7 @@
 namespace qm {
 class Rigidbody2D;
 class Transform;
+class Animator;
 } // namespace qm
 class PlayerControlls;
 class Door;
@@ -37,6 +38,7 @@ class WizardController : public qm::Behaviour {
     bool BlockWizard = false;
     static constexpr float WasGroundedExtraTime = 0.2f;
     static constexpr float JoystickMin = 0.7f;
+    qm::Animator* _animatorController = nullptr;
     bool FakeWizard = false;
     qm::Ref<::WizardAnimatorController> WizardAnimatorController;
     qm::Prefab WizardCostumeChangeParticles;

@@ -1,7 +1,17 @@
 #pragma once
-// The wizard's life. For now it holds the live flag and health that the
-// controller and the state dump read; hits, death and respawn build on it.
+// The wizard's life: health, hits with a short invulnerability and blinking,
+// instant kills, death at half game speed with dropped coins, and the way back:
+// a respawn at the marker, out of a boss level, or into the flappy game.
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+
+namespace qm {
+class SpriteRenderer;
+class Collider2D;
+} // namespace qm
+class DamageShower;
 
 class WizardLife : public qm::Behaviour {
   public:
@@ -9,6 +19,41 @@ class WizardLife : public qm::Behaviour {
     static qm::Ref<WizardLife> Instance;
     bool Dead = false;
     int Health = 3;
+    float HitCooldown = 1;
+    float RespawnDelay = 1;
+    qm::Prefab particlesPrefab;
+    qm::Ref<::DamageShower> DamageShower;
+    std::vector<qm::Collider2D*> Colliders; // switched off while dead (set by the template)
+    bool Flappy = false;
+    qm::Prefab CoinPrefab;
+    float _coinForce = 10;
+
+    void ApplyDamage(bool instaKill);
+    bool JustReceivedDamage() const;
+    void Die();
+    void ShowHit();
+    void SpawnCoins();
+    void UpdateHealthUi();
+    void SetSpriteAlpha(float a);
+    void ResetAlpha();
+    bool BossDeath() const;
+    void HandleBossDeath();
+    void HandleFlappyDeath();
 
     void Awake() override { Instance = this; }
+    void Start() override;
+    void VisitFields(qm::FieldVisitor& v) override;
+
+  private:
+    qm::Routine FlashSpriteHit();
+    qm::Routine Respawn();
+    qm::SpriteRenderer* _spriteRenderer = nullptr;
+    double m_lastHitT = 0; // the game clock of the last accepted hit (so the first second of a run is safe)
+    uint64_t _flashRoutine = 0;
+};
+
+// Marks a scene object as the death controller; it has no data and does nothing.
+class DeathController : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(DeathController)
 };

@@ -1,9 +1,13 @@
 #include "game/player/WizardSpawner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "engine/core/World.h"
 #include "game/player/WizardController.h"
+#include "game/state/LevelManager.h"
+#include "game/state/WizardManager.h"
 
 qm::Ref<WizardSpawner> WizardSpawner::Instance;
 
@@ -32,8 +36,20 @@ void WizardSpawner::Start() {
 }
 
 void WizardSpawner::SpawnWizard() {
+    // Entering a hub puts the wizard back at the door it last left by.
+    LevelManager* levels = LevelManager::Instance.get();
+    std::string scene = world().activeSceneName();
+    std::transform(scene.begin(), scene.end(), scene.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (scene.find("testing") == std::string::npos && !SpawnFakeWizard && levels && levels->InWorldLevel()) {
+        PixelLevel* current = levels->GetCurrentLevel();
+        if (current && current->HasLocationStored)
+            m_checkPoint()->transform().SetPosition(levels->GetSpawnPoint());
+    }
     qm::Vec3 at = m_checkPoint()->transform().position();
-    qm::GameObject* wizard = world().Instantiate(WizardPrefab, at, 0);
+    qm::Prefab prefab = WizardPrefab;
+    if (WizardManager* roster = WizardManager::Instance.get()) prefab = roster->WizardPrefab;
+    qm::GameObject* wizard = world().Instantiate(prefab, at, 0);
     if (!wizard) return;
     if (auto* c = wizard->GetComponent<WizardController>()) {
         c->FakeWizard = SpawnFakeWizard;

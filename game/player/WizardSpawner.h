@@ -9,6 +9,7 @@ class WizardSpawner : public qm::Behaviour {
     QM_BEHAVIOUR(WizardSpawner)
     static qm::Ref<WizardSpawner> Instance;
     bool SpawnFakeWizard = false;
+    // The template when there is no roster (test scenes without managers).
     qm::Prefab WizardPrefab{"Wizard"};
 
     static qm::Vec2 Position();

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraController.h"
 #include "game/level/Door.h"
+#include "game/level/Lava.h"
 #include "game/player/WizardSpawner.h"
 #include "game/prefabs/Prefabs.h"
 
@@ -18,6 +19,14 @@ void RegisterLevelPrefabs() {
         qm::Color::Parse("#222034", sky);
         cam->backgroundColor = sky;
         go.AddComponent<CameraController>();
+    });
+
+    // A pool of lava: its rectangle in the scene is the deadly area; its look is
+    // painted with the lava tiles.
+    qm::Prefab::Register("Lava", [](qm::GameObject& go) {
+        go.SetLayer(qm::Layers::NameToLayer("Hazard"));
+        go.AddComponent<qm::BoxCollider2D>()->SetTrigger(true);
+        go.AddComponent<Lava>();
     });
 
     qm::Prefab::Register("Door", [](qm::GameObject& go) {

@@ -5,10 +5,11 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/Pickup.h"
+#include "game/player/WizardAnimatorController.h"
 #include "game/prefabs/Prefabs.h"
-#include "game/scenery/SpriteFlipbook.h"
 
 namespace {
 void BuildCoin(qm::GameObject& go, bool dropped) {
@@ -28,10 +29,8 @@ void BuildCoin(qm::GameObject& go, bool dropped) {
     }
     auto* sprite = go.AddComponent<qm::SpriteRenderer>();
     sprite->sortingLayer = "Items";
-    auto* spin = go.AddComponent<SpriteFlipbook>();
-    spin->Sheet = "Items/coin";
-    spin->FramesPerSecond = 10;
-    spin->RandomStart = true;
+    go.AddComponent<qm::Animator>()->graph = "Coin";
+    go.AddComponent<AnomatorSpeedRandomiser>();
     go.AddComponent<Coin>();
     // The wizard takes it by touching a slightly larger area.
     qm::GameObject* touch = go.world().CreateObject("CoinTouch", &go.transform());

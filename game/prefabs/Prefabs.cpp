@@ -6,4 +6,5 @@ void RegisterPrefabs() {
     RegisterLevelPrefabs();
     RegisterUIPrefabs();
     RegisterPickupPrefabs();
+    RegisterCheckpointPrefabs();
 }

@@ -10,3 +10,4 @@ void RegisterWizardPrefabs();
 void RegisterLevelPrefabs();
 void RegisterUIPrefabs();
 void RegisterPickupPrefabs();
+void RegisterCheckpointPrefabs();

@@ -10,13 +10,31 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/enemies/DamageShower.h"
 #include "game/player/Projectile.h"
 #include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
 #include "game/prefabs/Prefabs.h"
-#include "game/scenery/SpriteFlipbook.h"
+
+namespace {
+// The staff's glow per costume, in the order of the costume sheets wizard1..wizard9
+// (content/art/WizardSprites/costumes.variants names them).
+std::vector<qm::Color> CostumeGlowColours() {
+    const char* hex[] = {"#5fcde4", "#99e550", "#df7126", "#76428a", "#cbdbfc",
+                         "#fbf236", "#ac3232", "#d77bba", "#5b6ee1"};
+    std::vector<qm::Color> out;
+    for (const char* h : hex) {
+        qm::Color c;
+        qm::Color::Parse(h, c);
+        out.push_back(c);
+    }
+    return out;
+}
+} // namespace
 
 void RegisterWizardPrefabs() {
     qm::Prefab::Register("Wizard", [](qm::GameObject& go) {
@@ -34,11 +52,31 @@ void RegisterWizardPrefabs() {
         box->SetFriction(0.f);
         auto* sprite = go.AddComponent<qm::SpriteRenderer>();
         sprite->sortingLayer = "Player";
-        go.AddComponent<WizardAnimatorController>();
+        go.AddComponent<qm::Animator>()->graph = "Wizard";
+        auto* looks = go.AddComponent<WizardAnimatorController>();
+        // The glow at the staff tip: a few sparks rising from it, in the costume's colour.
+        qm::GameObject* glowObject = go.world().CreateObject("StaffGlow", &go.transform());
+        auto* glow = glowObject->AddComponent<qm::ParticleSystem>();
+        glow->sortingLayer = "Effects";
+        glow->looping = true;
+        glow->duration = 1;
+        glow->rateOverTime = 6;
+        glow->startLifetimeMin = 0.25f;
+        glow->startLifetimeMax = 0.5f;
+        glow->startSpeedMin = 0.3f;
+        glow->startSpeedMax = 0.8f;
+        glow->direction = 90;
+        glow->spread = 120;
+        glow->endColor = {1, 1, 1, 0};
+        looks->StaffParticles = glow;
+        looks->StaffColors = CostumeGlowColours();
         auto* control = go.AddComponent<WizardController>();
         control->ProjectilePrefab = qm::Prefab("WizardShot");
         control->groundLayers = qm::Layers::Mask({"Ground"});
-        go.AddComponent<WizardLife>();
+        go.AddComponent<DamageShower>();
+        auto* life = go.AddComponent<WizardLife>();
+        life->Colliders = {box};
+        life->CoinPrefab = qm::Prefab("DroppedCoin");
     });
 
     qm::Prefab::Register("WizardShot", [](qm::GameObject& go) {
@@ -52,9 +90,7 @@ void RegisterWizardPrefabs() {
         circle->SetRadius(0.18f);
         auto* sprite = go.AddComponent<qm::SpriteRenderer>();
         sprite->sortingLayer = "Shots";
-        auto* flip = go.AddComponent<SpriteFlipbook>();
-        flip->Sheet = "BulletSprites/wizard1";
-        flip->FramesPerSecond = 12;
+        go.AddComponent<qm::Animator>()->graph = "WizardShot";
         go.AddComponent<Projectile>();
     });
 }

@@ -11,10 +11,14 @@ Header keys:
   tilesets: folder of the tilesets, relative to the map (default tilesets)
   background: map background colour (default #222034)
   object: CHAR Template key=value ...   (a grid character that places a template, with
-          properties; several object lines may follow each other)
+          properties; several object lines may follow each other; the property @centre
+          places it at the centre of its cell instead of the bottom centre)
+  lava:    name of the lava tileset (default lava)
 
 Grid characters:
   #  ground (the tiles are chosen from the neighbours, as the tileset's notes say)
+  L  lava: painted with the lava tiles on the layer "Hazards", and each pool (a run of
+     connected lava cells) gets one Lava rectangle object covering it
   .  air       and the object/deco characters, which stand in air cells:
   t tuft  T small tuft  f flowers  h heather  s stone  m mushroom  p sign post  g grave
 Objects are points at the bottom centre of their cell (what stands on the ground there).
@@ -32,6 +36,7 @@ GROUND = {
     "pillar_bottom": 23,
 }
 DECO = {"t": 0, "T": 1, "f": 2, "h": 3, "s": 4, "m": 5, "p": 6, "g": 7}
+LAVA = {"surface_l": 0, "surface_m": 1, "surface_r": 2, "surface_m2": 3, "body": 4, "body2": 5}
 
 
 def parse(path):
@@ -122,15 +127,18 @@ def prop(name, value):
 def build(header, grid, objects, seed):
     rnd = random.Random(seed)
     h, w = len(grid), len(grid[0])
-    ground_first, deco_first = 1, 1 + 24
-    ground, deco = [0] * (w * h), [0] * (w * h)
+    ground_first, deco_first, lava_first = 1, 1 + 24, 1 + 24 + 8
+    ground, deco, lava = [0] * (w * h), [0] * (w * h), [0] * (w * h)
     objs = []
     next_id = 1
 
-    def add_object(name, template, px, py, props):
+    def add_object(name, template, px, py, props, size=None):
         nonlocal next_id
         o = {"id": next_id, "name": name, "type": template, "x": px, "y": py, "width": 0, "height": 0,
              "point": True, "rotation": 0, "visible": True}
+        if size:
+            o["width"], o["height"] = size
+            del o["point"]
         if props:
             o["properties"] = [prop(k, v) for k, v in props.items()]
         objs.append(o)
@@ -143,16 +151,48 @@ def build(header, grid, objects, seed):
                 ground[y * w + x] = ground_first + ground_tile(grid, x, y, rnd)
             elif c in DECO:
                 deco[y * w + x] = deco_first + DECO[c]
+            elif c == "L":
+                top = y == 0 or grid[y - 1][x] != "L"
+                if top:
+                    left_open = x == 0 or grid[y][x - 1] != "L"
+                    right_open = x == w - 1 or grid[y][x + 1] != "L"
+                    name = "surface_l" if left_open else "surface_r" if right_open else (
+                        "surface_m2" if rnd.random() < 0.3 else "surface_m")
+                else:
+                    name = "body2" if rnd.random() < 0.3 else "body"
+                lava[y * w + x] = lava_first + LAVA[name]
             elif c in objects:
                 template, props = objects[c]
-                add_object(props.pop("name", template) if "name" in props else template, template,
-                           x * 16 + 8, (y + 1) * 16, dict(props))
+                props = dict(props)
+                centre = props.pop("@centre", None) is not None
+                name = props.pop("name", template)
+                add_object(name, template, x * 16 + 8, y * 16 + 8 if centre else (y + 1) * 16, props)
             elif c != ".":
                 raise SystemExit(f"unknown grid character {c!r} at column {x + 1}, row {y + 1}")
+    # One Lava rectangle per pool of connected lava cells.
+    seen = set()
+    for y in range(h):
+        for x in range(w):
+            if grid[y][x] != "L" or (x, y) in seen:
+                continue
+            stack, cells = [(x, y)], []
+            seen.add((x, y))
+            while stack:
+                cx, cy = stack.pop()
+                cells.append((cx, cy))
+                for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
+                    if 0 <= nx < w and 0 <= ny < h and grid[ny][nx] == "L" and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+            x0, x1 = min(c[0] for c in cells), max(c[0] for c in cells)
+            y0, y1 = min(c[1] for c in cells), max(c[1] for c in cells)
+            # The deadly area starts a few pixels under the glowing surface.
+            add_object("Lava", "Lava", x0 * 16, y0 * 16 + 4, {}, ((x1 - x0 + 1) * 16, (y1 - y0 + 1) * 16 - 4))
     add_object("MainCamera", "MainCamera", w * 8, h * 8, {})
     add_object("LevelUI", "LevelUI", 0, 0, {})
     tileset = header.get("tileset", "moor_ground")
     decoset = header.get("deco", "moor_deco")
+    lavaset = header.get("lava", "lava")
     folder = header.get("tilesets", "tilesets")
     layers = [
         {"id": 1, "name": "Deco", "type": "tilelayer", "width": w, "height": h, "x": 0, "y": 0,
@@ -162,15 +202,20 @@ def build(header, grid, objects, seed):
         {"id": 3, "name": "Objects", "type": "objectgroup", "draworder": "topdown", "objects": objs,
          "opacity": 1, "visible": True, "x": 0, "y": 0},
     ]
+    tilesets = [
+        {"firstgid": ground_first, "source": f"{folder}/{tileset}.tsj"},
+        {"firstgid": deco_first, "source": f"{folder}/{decoset}.tsj"},
+    ]
+    if any(lava):
+        layers.insert(2, {"id": 4, "name": "Hazards", "type": "tilelayer", "width": w, "height": h, "x": 0,
+                          "y": 0, "opacity": 1, "visible": True, "data": lava})
+        tilesets.append({"firstgid": lava_first, "source": f"{folder}/{lavaset}.tsj"})
     return {
         "compressionlevel": -1, "height": h, "width": w, "infinite": False, "layers": layers,
-        "nextlayerid": 4, "nextobjectid": next_id, "orientation": "orthogonal",
+        "nextlayerid": 5, "nextobjectid": next_id, "orientation": "orthogonal",
         "renderorder": "right-down", "tiledversion": "1.8.2", "tileheight": 16, "tilewidth": 16,
         "type": "map", "version": "1.8", "backgroundcolor": header.get("background", "#222034"),
-        "tilesets": [
-            {"firstgid": ground_first, "source": f"{folder}/{tileset}.tsj"},
-            {"firstgid": deco_first, "source": f"{folder}/{decoset}.tsj"},
-        ],
+        "tilesets": tilesets,
     }
 
 

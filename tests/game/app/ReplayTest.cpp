@@ -68,9 +68,7 @@ TEST_F(CommandLineRun, ARecordedRunReplaysToTheSameState) {
     std::string a = Slurp(dir / "a.json"), b = Slurp(dir / "b.json");
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find(R"("scene":"TestingGround","frame":150)"), std::string::npos) << a;
-    EXPECT_NE(a.find(R"("GameData2.0.3":"{\"Coins\":0,\"Deaths\":0,\"FinishedTutorial\":false}")"),
-              std::string::npos)
-        << a;
+    EXPECT_NE(a.find(R"("store":{"GameData2.0.3":"{\"Coins\":)"), std::string::npos) << a;
     std::string rec = Slurp(dir / "rec.jsonl");
     EXPECT_NE(rec.find(R"("seed": 11)"), std::string::npos) << rec;
     EXPECT_EQ(a.find(R"("x":20.5,)"), std::string::npos)

@@ -136,7 +136,8 @@ TEST(GameReset, ResetProgressEmptiesTheStoreStopsSpeedRunAndReloadsTheFirstScene
     EXPECT_NE(h.world().FindIncludingInactive("GameManagers"), nullptr) << "the first scene makes them anew";
     EXPECT_EQ(GameDatamanager::GetCoins(), 0);
     auto keys = qm::Store().Keys();
-    EXPECT_EQ(keys, std::vector<std::string>{"GameData2.0.3"}) << "only the fresh record is stored";
+    EXPECT_EQ(keys, (std::vector<std::string>{"GameData2.0.3", "LevelData2.0.3", "WizardData2.0.3"}))
+        << "only the fresh records are stored";
 }
 
 } // namespace
