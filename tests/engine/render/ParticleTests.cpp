@@ -228,6 +228,7 @@ TEST_F(ParticleTest, DestroyWhenDoneRemovesTheObjectOnceTheLastParticleDies) {
         e.destroyWhenDone = true;
     });
     qm::Ref<qm::GameObject> go = p->gameObject();
+    EXPECT_FLOAT_EQ(p->duration + p->startLifetimeMax, 1.5f); // what a game would wait for
     Run(60);
     EXPECT_FALSE(p->isPlaying());
     EXPECT_EQ(p->particleCount(), 5); // those of frames 36, 42, ... 60
@@ -236,7 +237,6 @@ TEST_F(ParticleTest, DestroyWhenDoneRemovesTheObjectOnceTheLastParticleDies) {
     EXPECT_EQ(p->particleCount(), 1);
     Run(1);
     EXPECT_FALSE(go);
-    EXPECT_FLOAT_EQ(p->duration + p->startLifetimeMax, 1.5f);
 
     // One that never played stays.
     qm::ParticleSystem* idle = MakeEmitter({}, [](qm::ParticleSystem& e) {
