@@ -38,11 +38,11 @@
 // "Equals"/"NotEquals"/"Greater"/"Less" compare with "value"; bool "True"/"False";
 // a trigger takes no "op" and holds while it is set. "exitTime" (a fraction of the
 // clip: 1 is its end; it counts whole passes, so 2 on a loop is the end of the second
-// pass) holds the transition back until the state has played that far; "hasExitTime"
-// (default: true when exitTime is given; exitTime then defaults to 1) switches it.
+// pass) holds the transition back until the state has played that far. "hasExitTime":
+// true without an "exitTime" means 1; false turns a given exitTime off.
 // "canInterrupt": false lets the transition fire only when the clip has just ended a
 // pass (a loop's end, or the end of a clip that does not loop), never cutting it short.
-// A transition needs a condition or an exit time.
+// A transition needs a condition or an exit time. Any object may hold a "comment".
 //
 // Each step the "any" transitions are tried first, then those of the playing state, in
 // file order; the first whose conditions hold fires (one per step), and the triggers it

@@ -264,7 +264,6 @@ const Sprite& Resources::LoadImage(const std::string& file) {
             }
             break;
         }
-        if (path.empty() && !refused && IsFile(file)) path = file;
     }
     if (path.empty()) {
         if (!refused) Log::Error("Picture \"" + file + "\" not found");

@@ -34,8 +34,8 @@ class Resources {
     static const SpriteSheet& LoadSpriteSheet(const std::string& path);
     // One PNG as a sprite of the whole picture: an absolute path is a file path taken as
     // given (tools and tests: never pass scene data as one); a relative path is a
-    // resource path under the roots (tried in order, checked as above), else a file of
-    // the working folder. An empty sprite (and one error) when it fails.
+    // resource path under the roots (tried in order, checked as above). An empty sprite
+    // (and one error) when it fails.
     static const Sprite& LoadImage(const std::string& file);
     // The first <root>/<relative> that exists, empty when none does. A refused path
     // (see above) gives one error line and an empty result.
