@@ -10,6 +10,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SortingLayers.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/state/Levels.h"
 
 #ifndef QM_CONTENT_DIR
 #define QM_CONTENT_DIR "content"
@@ -65,8 +66,13 @@ void RegisterGame() {
 
 namespace {
 // The game's own scenes in build order; index 0 is the first scene of the game.
+// The shop's way back stores a build index, so this order stays fixed as maps arrive.
 const std::vector<std::string>& GameSceneOrder() {
-    static const std::vector<std::string> order = {"SplashScreen", "Title"};
+    static const std::vector<std::string> order = [] {
+        std::vector<std::string> o = {"SplashScreen", "Title"};
+        for (size_t i = 1; i < kLevelNames.size(); ++i) o.emplace_back(kLevelNames[i]);
+        return o;
+    }();
     return order;
 }
 } // namespace

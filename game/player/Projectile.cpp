@@ -12,6 +12,7 @@
 #include "game/level/DamageTargets.h"
 #include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
+#include "game/prefabs/Prefabs.h"
 #include "game/state/WizardManager.h"
 #include "game/ui/PauseController.h"
 
@@ -82,10 +83,8 @@ void Projectile::OnCollisionEnter(const qm::Collision2D& c) {
             h->ApplyDamage(damage);
             struck = true;
         }
-    if (!onHitParticles.empty()) {
-        if (qm::GameObject* fx = world().Instantiate(onHitParticles, transform().position()))
-            world().Destroy(fx, 1.0);
-    }
+    if (!onHitParticles.empty())
+        DestroyAfterParticleDuration(world().Instantiate(onHitParticles, transform().position()));
     if (!struck) SFXController::PlaySoundFX(SFXType::ProjectileHitWall, 1);
     world().Destroy(gameObject());
 }

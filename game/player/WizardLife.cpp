@@ -13,6 +13,7 @@
 #include "game/level/Pickup.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardSpawner.h"
+#include "game/prefabs/Prefabs.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/SpeedrunManager.h"

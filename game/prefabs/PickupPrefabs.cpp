@@ -31,7 +31,7 @@ void BuildCoin(qm::GameObject& go, bool dropped) {
     sprite->sortingLayer = "Items";
     go.AddComponent<qm::Animator>()->graph = "Coin";
     go.AddComponent<AnomatorSpeedRandomiser>();
-    go.AddComponent<Coin>();
+    go.AddComponent<Coin>()->particlesPrefab = qm::Prefab("CoinSparkle");
     // The wizard takes it by touching a slightly larger area.
     qm::GameObject* touch = go.world().CreateObject("CoinTouch", &go.transform());
     touch->SetLayer(qm::Layers::NameToLayer("Trigger"));

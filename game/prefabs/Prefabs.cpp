@@ -7,4 +7,5 @@ void RegisterPrefabs() {
     RegisterUIPrefabs();
     RegisterPickupPrefabs();
     RegisterCheckpointPrefabs();
+    RegisterEffectPrefabs();
 }

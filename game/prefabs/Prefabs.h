@@ -11,3 +11,10 @@ void RegisterLevelPrefabs();
 void RegisterUIPrefabs();
 void RegisterPickupPrefabs();
 void RegisterCheckpointPrefabs();
+void RegisterEffectPrefabs();
+
+namespace qm {
+class GameObject;
+}
+// Removes an effect once its particle system's duration has passed (from now).
+void DestroyAfterParticleDuration(qm::GameObject* effect);

@@ -77,6 +77,7 @@ void RegisterWizardPrefabs() {
         auto* life = go.AddComponent<WizardLife>();
         life->Colliders = {box};
         life->CoinPrefab = qm::Prefab("DroppedCoin");
+        life->particlesPrefab = qm::Prefab("WizardDeathBurst");
     });
 
     qm::Prefab::Register("WizardShot", [](qm::GameObject& go) {
@@ -91,6 +92,6 @@ void RegisterWizardPrefabs() {
         auto* sprite = go.AddComponent<qm::SpriteRenderer>();
         sprite->sortingLayer = "Shots";
         go.AddComponent<qm::Animator>()->graph = "WizardShot";
-        go.AddComponent<Projectile>();
+        go.AddComponent<Projectile>()->onHitParticles = qm::Prefab("ShotHit");
     });
 }

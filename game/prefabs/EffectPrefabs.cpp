@@ -1,0 +1,71 @@
+// Short effects: the wizard's death burst, the flash of a bolt on a wall, the
+// glint of a taken coin. Each is a one-shot sprite animation with a few square
+// sparks, and removes itself when its sparks have died.
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/prefabs/Prefabs.h"
+
+namespace {
+qm::Color Hex(const char* h, float alpha = 1) {
+    qm::Color c;
+    qm::Color::Parse(h, c);
+    c.a = alpha;
+    return c;
+}
+
+// duration covers the longest spark life: the effect is removed when it has passed.
+struct Sparks {
+    float duration;
+    int count;
+    float speedMin, speedMax;
+    float lifeMin, lifeMax;
+    float gravity;
+    const char* from;
+    const char* to;
+};
+
+void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& s) {
+    auto* sprite = go.AddComponent<qm::SpriteRenderer>();
+    sprite->sortingLayer = "Effects";
+    go.AddComponent<qm::Animator>()->graph = graph;
+    auto* p = go.AddComponent<qm::ParticleSystem>();
+    p->sortingLayer = "Effects";
+    p->sortingOrder = 1;
+    p->duration = s.duration;
+    p->looping = false;
+    p->burstCount = s.count;
+    p->rateOverTime = 0;
+    p->startSpeedMin = s.speedMin;
+    p->startSpeedMax = s.speedMax;
+    p->startLifetimeMin = s.lifeMin;
+    p->startLifetimeMax = s.lifeMax;
+    p->spread = 360;
+    p->gravity = s.gravity;
+    p->startSizeMin = 1;
+    p->startSizeMax = 2;
+    p->startColor = Hex(s.from);
+    p->endColor = Hex(s.to, 0);
+    p->destroyWhenDone = true;
+}
+} // namespace
+
+void RegisterEffectPrefabs() {
+    qm::Prefab::Register("WizardDeathBurst", [](qm::GameObject& go) {
+        BuildEffect(go, "DeathBurst", {0.9f, 28, 2, 6, 0.4f, 0.9f, 4, "#ffffff", "#5fcde4"});
+    });
+    qm::Prefab::Register("ShotHit", [](qm::GameObject& go) {
+        BuildEffect(go, "ShotHit", {0.3f, 8, 1.5f, 4, 0.15f, 0.3f, 0, "#ffffff", "#5fcde4"});
+    });
+    qm::Prefab::Register("CoinSparkle", [](qm::GameObject& go) {
+        BuildEffect(go, "CoinSparkle", {0.4f, 6, 1, 2.5f, 0.2f, 0.4f, -2, "#fbf236", "#ffffff"});
+    });
+}
+
+void DestroyAfterParticleDuration(qm::GameObject* effect) {
+    if (!effect) return;
+    auto* p = effect->GetComponentInChildren<qm::ParticleSystem>(true);
+    effect->world().Destroy(effect, p ? p->duration : 0.0);
+}
