@@ -8,8 +8,11 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Animator.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/app/GameSession.h"
+#include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
 
 namespace {
@@ -70,6 +73,25 @@ void BM_TestLevelWith1000Bodies(benchmark::State& state) {
         s->Frame();
 }
 BENCHMARK(BM_TestLevelWith1000Bodies)->Unit(benchmark::kMicrosecond);
+
+// 200 wizards' looks: the animator picks each frame, then the sprite-sheet
+// animator swaps in the costume's picture of the same name (state.range(0) = 1),
+// against the animators alone (0). The difference is the swap's cost.
+void BM_LateStepSpriteSwap200(benchmark::State& state) {
+    auto s = StartSession();
+    qm::World& w = s->world();
+    for (int i = 0; i < 200; ++i) {
+        qm::GameObject* go = w.CreateObject("Figure");
+        go->transform().SetPosition({static_cast<float>(i % 20), static_cast<float>(i / 20)});
+        go->AddComponent<qm::SpriteRenderer>();
+        go->AddComponent<qm::Animator>()->graph = "Wizard";
+        if (state.range(0)) go->AddComponent<WizardAnimatorController>();
+    }
+    s->Frames(5);
+    for (auto _ : state)
+        s->Frame();
+}
+BENCHMARK(BM_LateStepSpriteSwap200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {
     StartPlatform();

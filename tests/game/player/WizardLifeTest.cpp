@@ -157,3 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, BossExit,
                                            BossExitCase{"W01L10", "LevelSelectW01"}));
 
 } // namespace
+
+namespace {
+
+TEST_F(Life, WalkingIntoTheLavaPitKillsAndTheWizardComesBack) {
+    Start("TestingGround");
+    h.wizard()->transform().SetPosition({53.5f, -20, 0});
+    h.Press("<Keyboard>/d");
+    for (int i = 0; i < 120 && !life->Dead; ++i)
+        h.Step();
+    EXPECT_TRUE(life->Dead) << "lava kills at once, at full health";
+    h.Release("<Keyboard>/d");
+    h.StepSeconds(0.5);
+    h.StepSeconds(2.0);
+    EXPECT_FALSE(life->Dead) << "back at the marker";
+}
+
+} // namespace
