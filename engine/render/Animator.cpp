@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace qm {
@@ -21,6 +22,14 @@ const std::string& Empty() {
 
 // ---------------------------------------------------------------- AnimatorSystem
 
+namespace {
+// Every enabled animator of every world, in the order they were enabled.
+std::vector<Animator*>& Registry() {
+    static std::vector<Animator*> r;
+    return r;
+}
+} // namespace
+
 AnimatorSystem& AnimatorSystem::Of(World& world) {
     if (AnimatorSystem* s = world.GetSystem<AnimatorSystem>()) return *s;
     return *world.AddSystem<AnimatorSystem>(world);
@@ -30,20 +39,19 @@ AnimatorSystem* AnimatorSystem::Find(const World& world) {
     return world.GetSystem<AnimatorSystem>();
 }
 
-void AnimatorSystem::Register(Animator* a) {
-    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
-}
-
-void AnimatorSystem::Unregister(Animator* a) {
-    std::erase(animators_, a);
-}
-
-void AnimatorSystem::BeforeLateUpdate() {
-    float dt = world_.clock().deltaTime;
+void AnimatorSystem::StepAnimators(const World& world, float dt) {
     // A copy: nothing a step does should change the list, but it costs little to be sure.
-    stepping_.assign(animators_.begin(), animators_.end());
-    for (Animator* a : stepping_)
+    static std::vector<Animator*> stepping;
+    stepping.clear();
+    for (Animator* a : Registry())
+        if (&a->world() == &world) stepping.push_back(a);
+    for (Animator* a : stepping)
         if (!a->IsDestroyPending() && a->isActiveAndEnabled()) a->Step(dt);
+}
+
+size_t AnimatorSystem::CountIn(const World& world) {
+    return static_cast<size_t>(std::count_if(Registry().begin(), Registry().end(),
+                                             [&](const Animator* a) { return &a->world() == &world; }));
 }
 
 // ---------------------------------------------------------------- Animator
@@ -53,14 +61,19 @@ void Animator::Awake() {
     EnsureGraph();
 }
 
+Animator::~Animator() {
+    if (registered_) std::erase(Registry(), this);
+}
+
 void Animator::OnEnable() {
-    AnimatorSystem::Of(world()).Register(this);
+    if (!registered_) Registry().push_back(this);
     registered_ = true;
+    // Someone must step it: the world's render system does, else an animator system.
+    if (!AnimatorSystem::Find(world()) && !world().GetSystem<RenderSystem>()) AnimatorSystem::Of(world());
 }
 
 void Animator::OnDisable() {
-    if (!registered_) return;
-    if (AnimatorSystem* s = AnimatorSystem::Find(world())) s->Unregister(this);
+    if (registered_) std::erase(Registry(), this);
     registered_ = false;
 }
 

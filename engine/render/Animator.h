@@ -1,7 +1,7 @@
 #pragma once
 // Animators play an animator graph (see AnimatorGraph.h) on their object's
-// SpriteRenderer. Every frame, in the late step before the LateUpdate hooks, the
-// AnimatorSystem advances each enabled animator by the frame's game time (so the time
+// SpriteRenderer. Every frame, in the late step before the LateUpdate hooks, each
+// enabled animator is advanced by the frame's game time (so the time
 // scale applies) times its `speed`, fires at most one transition, and sets the
 // renderer's sprite to the current frame of the clip's sheet. A LateUpdate hook can
 // then swap that sprite for the frame of the same name in another sheet (costume and
@@ -26,27 +26,28 @@ namespace qm {
 class SpriteRenderer;
 class Animator;
 
-// Steps the animators of one world (made by the first animator enabled in it; a game
-// should make it at start-up, with AnimatorSystem::Of(world), so that it is never
-// added while the world is running the systems' hooks).
+// Steps the animators of a world in its late step. A world's RenderSystem does it when
+// the world has no AnimatorSystem, so the game (which makes its render system at start-up)
+// needs none; in a world with neither, the first animator enabled adds an AnimatorSystem
+// (tests, tools). Systems should not be added while the world runs their hooks, so such a
+// world should make its AnimatorSystem at start-up (Of) if its first animator may appear
+// from a physics contact.
 class AnimatorSystem : public WorldSystem {
   public:
     explicit AnimatorSystem(World& world) : world_(world) {}
     // The world's animator system, made when it has none.
     static AnimatorSystem& Of(World& world);
     static AnimatorSystem* Find(const World& world);
+    // Steps every enabled animator of the world by dt, in the order they were enabled.
+    static void StepAnimators(const World& world, float dt);
+    // The world's enabled animators.
+    static size_t CountIn(const World& world);
 
-    void BeforeLateUpdate() override;
-    // Enabled animators, in the order they were enabled.
-    size_t animatorCount() const { return animators_.size(); }
+    void BeforeLateUpdate() override { StepAnimators(world_, world_.clock().deltaTime); }
+    size_t animatorCount() const { return CountIn(world_); }
 
   private:
-    friend class Animator;
-    void Register(Animator* a);
-    void Unregister(Animator* a);
     World& world_;
-    std::vector<Animator*> animators_;
-    std::vector<Animator*> stepping_;
 };
 
 class Animator : public Behaviour {
@@ -102,6 +103,7 @@ class Animator : public Behaviour {
     // the frame's deltaTime; tests may call it directly).
     void Step(float dt);
 
+    ~Animator() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
@@ -201,6 +202,11 @@ void RenderSystem::UpdateVisibility() {
         for (auto& c : comps)
             if (!c->IsDestroyPending() && c->isActiveAndEnabled()) c->OnBecameInvisible();
     }
+}
+
+void RenderSystem::BeforeLateUpdate() {
+    const World* w = FindWorld(this);
+    if (w && !AnimatorSystem::Find(*w)) AnimatorSystem::StepAnimators(*w, w->clock().deltaTime);
 }
 
 void RenderSystem::Draw() {

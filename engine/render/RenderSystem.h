@@ -8,7 +8,8 @@
 // surface, no window (set SDL_VIDEODRIVER=dummy and SDL_RENDER_DRIVER=software);
 // a headless Draw() only draws when a capture is pending or SetDrawEveryFrame(true),
 // so headless runs stay fast. Visibility (OnBecameInvisible) is worked out every
-// frame in both modes.
+// frame in both modes. The render system also steps the world's animators in the late
+// step, unless the world has an AnimatorSystem of its own (see Animator.h).
 #include <SDL_render.h>
 #include <SDL_video.h>
 
@@ -44,6 +45,8 @@ class RenderSystem : public WorldSystem {
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
+    // The late step of the world's animators, when the world has no AnimatorSystem.
+    void BeforeLateUpdate() override;
     void Draw() override;
     void BeforeSceneLoad() override;
 

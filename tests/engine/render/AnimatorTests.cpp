@@ -500,6 +500,30 @@ TEST_F(AnimatorTest, GraphAndSpeedComeFromTemplateFieldsAndTheGraphIsShared) {
     EXPECT_EQ(qm::AnimatorSystem::Find(world)->animatorCount(), 1u);
 }
 
+TEST_F(AnimatorTest, AnimatorsStepOnceAFrameByTheRenderSystemOrAnAnimatorSystem) {
+    WriteGraph("g", Graph(R"({"name": "a", "tag": "a", "fps": 60})", ""));
+    // A world without a renderer gets an animator system from its first animator.
+    {
+        qm::World bare;
+        qm::GameObject* go = bare.CreateObject("Bare");
+        go->AddComponent<qm::SpriteRenderer>();
+        go->AddComponent<qm::Animator>()->SetGraph("g");
+        ASSERT_NE(qm::AnimatorSystem::Find(bare), nullptr);
+        bare.Frame(kDt);
+        bare.Frame(kDt);
+        EXPECT_EQ(Shown(go->GetComponent<qm::Animator>()), "2");
+    }
+    // With a render system, that steps them, and nothing is added.
+    MakeRender(480, 270);
+    qm::Animator* a = MakeAnimated("g");
+    EXPECT_EQ(qm::AnimatorSystem::Find(world), nullptr);
+    EXPECT_EQ(Run(a, 4), (std::vector<std::string>{"1", "2", "3", "1"}));
+    // An animator system of its own takes over: still one step a frame.
+    qm::AnimatorSystem::Of(world);
+    EXPECT_EQ(Run(a, 4), (std::vector<std::string>{"2", "3", "1", "2"}));
+    EXPECT_EQ(qm::AnimatorSystem::CountIn(world), 1u);
+}
+
 TEST_F(AnimatorTest, TheFrameShownIsDrawnEachFrame) {
     MakeRender(480, 270);
     MakeCamera();
