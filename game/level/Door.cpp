@@ -1,11 +1,19 @@
 #include "game/level/Door.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/audio/SFXController.h"
+#include "game/camera/CameraController.h"
 #include "game/player/InGameInputController.h"
 #include "game/player/WizardController.h"
+#include "game/state/GameDatamanager.h"
+#include "game/state/LevelManager.h"
+#include "game/ui/PauseController.h"
 
 void Door::VisitFields(qm::FieldVisitor& v) {
+    v.Field("SpeedRunType", SpeedRunType, kSpeedRunTypeNames);
     v.Field("SpeedrunDoor", SpeedrunDoor);
     v.Field("Costume", Costume);
     v.Field("Merchant", Merchant);
@@ -15,22 +23,88 @@ void Door::VisitFields(qm::FieldVisitor& v) {
     v.Field("SecretWordEntry", SecretWordEntry);
     v.Field("CostumeIndex", CostumeIndex);
     v.Field("BossLocked", BossLocked);
+    v.Field("LeadsTo", LeadsTo, kLevelNames);
+    v.Field("Unlocks", Unlocks, kLevelNames);
+}
+
+bool Door::Locked() const {
+    if (SpeedrunDoor || Costume || Merchant || HealthPotion || DamagePotion || SecretWordEntry) return false;
+    if (SpeedrunManager::SpeedRunActive) return Unlocks == Levels::None;
+    LevelManager* levels = LevelManager::Instance.get();
+    return !levels || !levels->IsLevelUnlocked(LeadsTo);
+}
+
+void Door::SetupDoor() {
+    if (Merchant || HealthPotion || DamagePotion || SecretWordEntry) return;
+    if (Costume) return; // the costume display comes with the shop's costume stands
+    qm::Transform* sign = transform().Find("DoorLock");
+    if (!sign) {
+        qm::Log::Error("Door \"" + gameObject()->name() + "\" has no child named DoorLock");
+        return;
+    }
+    _lock = sign->gameObject();
+    _lock->SetActive(Locked() || BossLocked);
+}
+
+bool Door::IsPlayer(qm::Collider2D* other) const {
+    if (!other) return false;
+    qm::GameObject* go = other->gameObject();
+    if (qm::Rigidbody2D* body = other->attachedRigidbody()) go = body->gameObject();
+    return go->CompareTag("Player");
 }
 
 void Door::OnTriggerEnter(qm::Collider2D* other) {
-    if (!other || !other->gameObject()->CompareTag("Player") || _locked) return;
-    if (WizardController* w = other->gameObject()->GetComponent<WizardController>()) w->m_closestDoor = this;
+    if (!IsPlayer(other) || Locked()) return;
+    if (WizardController* w = WizardController::Instance.get()) w->m_closestDoor = this;
     if (InGameInputController* ui = InGameInputController::Instance.get()) ui->ActivateDoorButton();
 }
 
 void Door::OnTriggerExit(qm::Collider2D* other) {
-    if (!other || !other->gameObject()->CompareTag("Player")) return;
-    if (WizardController* w = other->gameObject()->GetComponent<WizardController>())
-        if (w->m_closestDoor == this) w->m_closestDoor = nullptr;
+    if (!IsPlayer(other) || Locked()) return;
+    if (WizardController* w = WizardController::Instance.get()) w->m_closestDoor = nullptr;
     if (InGameInputController* ui = InGameInputController::Instance.get()) ui->DissableDoorButton();
 }
 
+void Door::CheckForTutorialFinished() {
+    if (world().activeSceneName() == "W01L01") GameDatamanager::TutorialFinished();
+}
+
+void Door::BossUnlock() {
+    if (_lock) _lock->SetActive(false);
+    BossLocked = false;
+    if (LevelManager* levels = LevelManager::Instance.get()) levels->UnlockLevel(Unlocks);
+}
+
 void Door::Open() {
+    if (_alreadyOpening) return;
+    _alreadyOpening = true;
     ++_opened;
-    qm::Log::Info("Door \"" + gameObject()->name() + "\" opened");
+    CameraController* cam = CameraController::Instance.get();
+    LevelManager* levels = LevelManager::Instance.get();
+    if (SecretWordEntry || HealthPotion || DamagePotion || Costume || Merchant || SpeedrunDoor) {
+        // These kinds act through the menus, the shops and the speed run, which
+        // are not in the game yet; the door stays usable.
+        qm::Log::Info("Door \"" + gameObject()->name() + "\" of a kind that is not open yet");
+        _alreadyOpening = false;
+        return;
+    }
+    if (Locked() || BossLocked) {
+        _alreadyOpening = false;
+        return;
+    }
+    if (SpeedrunManager::SpeedRunActive) {
+        if (cam) cam->ExitTransitionAndLoadLevel(Unlocks);
+        SFXController::PlaySoundFX(SFXType::OpenDoor, 1);
+        return;
+    }
+    if (levels) {
+        levels->UnlockLevel(Unlocks);
+        qm::Vec3 p = transform().position();
+        levels->SetLastPosition({p.x, p.y});
+    }
+    CheckForTutorialFinished();
+    if (cam) cam->ExitTransitionAndLoadLevel(UpgradeShopExit && levels ? levels->MerchentLevel : LeadsTo);
+    if (levels) levels->MerchentLevel = Levels::Town;
+    PauseController::Pause();
+    SFXController::PlaySoundFX(SFXType::OpenDoor, 1);
 }

@@ -1,12 +1,19 @@
 #pragma once
-// A way out of a scene that the wizard walks into and uses. The kind flags
-// choose what using it does. This first version knows the kinds and the lock
-// state that the wizard's use rules read, and reports that it was opened.
+// A way out of a scene that the wizard walks into and uses; the kind flags
+// choose what using it does. Ordinary doors unlock a level, remember where the
+// player left a hub, and lead on through the camera's exit transition; boss-locked
+// doors wait for their boss. The costume, potion, merchant, speed-run and
+// secret-word kinds act through the shops, the speed run and the menus.
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "game/state/Levels.h"
+#include "game/state/SpeedrunManager.h"
 
 class Door : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(Door)
+    ::SpeedRunType SpeedRunType = ::SpeedRunType::Normal;
     bool SpeedrunDoor = false;
     bool Costume = false;
     bool Merchant = false;
@@ -16,18 +23,27 @@ class Door : public qm::Behaviour {
     bool SecretWordEntry = false;
     int CostumeIndex = 0;
     bool BossLocked = false;
+    Levels LeadsTo = Levels::None;
+    Levels Unlocks = Levels::None;
 
-    // Whether the level it unlocks is still closed.
-    bool Locked() const { return _locked; }
-    void SetLocked(bool locked) { _locked = locked; }
+    // Whether the door refuses the way on (see the kinds above).
+    bool Locked() const;
+    void SetupDoor();
     void Open();
+    void CheckForTutorialFinished();
+    // The boss of the scene died: the lock goes and the level behind opens.
+    void BossUnlock();
     int timesOpened() const { return _opened; }
+    qm::GameObject* lockSign() const { return _lock.get(); }
 
+    void Start() override { SetupDoor(); }
     void OnTriggerEnter(qm::Collider2D* other) override;
     void OnTriggerExit(qm::Collider2D* other) override;
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:
-    bool _locked = false;
+    bool IsPlayer(qm::Collider2D* other) const;
+    bool _alreadyOpening = false;
+    qm::Ref<qm::GameObject> _lock;
     int _opened = 0;
 };

@@ -35,6 +35,9 @@ void RegisterLevelPrefabs() {
         box->SetTrigger(true);
         box->SetSize({1.f, 2.f});
         box->SetOffset({0.f, 1.f});
+        // The lock sign under the door, shown while the way on is closed.
+        qm::GameObject* lock = go.world().CreateObject("DoorLock", &go.transform());
+        lock->transform().SetLocalPosition({0, 0.5f, 0});
         go.AddComponent<Door>();
     });
 }

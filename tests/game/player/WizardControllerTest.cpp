@@ -270,17 +270,27 @@ class DoorUse : public Wizard, public ::testing::WithParamInterface<DoorCase> {}
 TEST_P(DoorUse, FreezesOnlyForAnOrdinaryOpenDoor) {
     qm::GameObject* go = h.world().Instantiate(qm::Prefab("Door"), w->transform().position());
     ASSERT_NE(go, nullptr);
-    Door* door = go->GetComponent<Door>();
+    qm::Ref<Door> door = go->GetComponent<Door>();
+    door->LeadsTo = Levels::Town; // open from a new game
     door->BossLocked = GetParam().bossLocked;
     door->Costume = GetParam().costume;
     h.Step(2);
-    ASSERT_EQ(w->m_closestDoor.get(), door) << "the wizard stands in the door's trigger";
-    h.Tap("<Keyboard>/e");
+    ASSERT_EQ(w->m_closestDoor.get(), door.get()) << "the wizard stands in the door's trigger";
+    // The press acts when input is read, before the frame runs.
+    h.input().SetControl("<Keyboard>/e", 1);
+    h.input().Update();
     EXPECT_EQ(door->timesOpened(), 1);
     EXPECT_EQ(w->BlockWizard, GetParam().frozen) << GetParam().name;
+    h.Step();
+    h.Release("<Keyboard>/e");
+    if (GetParam().frozen) {
+        EXPECT_EQ(h.world().activeSceneName(), "Town") << "the ordinary door led on";
+        return;
+    }
+    EXPECT_EQ(h.world().activeSceneName(), "TestingLedge");
     h.Press("<Keyboard>/d");
     h.Step(3);
-    EXPECT_EQ(w->WizardBody->velocity().x > 0, !GetParam().frozen) << GetParam().name;
+    EXPECT_GT(w->WizardBody->velocity().x, 0) << GetParam().name << ": the wizard walks on at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DoorUse,

@@ -1,0 +1,132 @@
+// Ordinary doors: locks and their signs, the door button, the tutorial flag,
+// the hub position, the guard against a second use, boss locks and speed runs.
+#include <gtest/gtest.h>
+
+#include "game/level/Door.h"
+#include "game/player/InGameInputController.h"
+#include "game/player/WizardController.h"
+#include "game/state/GameDatamanager.h"
+#include "game/state/LevelManager.h"
+#include "game/state/SpeedrunManager.h"
+#include "game/ui/PauseController.h"
+#include "tests/game/support/Harness.h"
+
+namespace {
+
+class Doors : public ::testing::Test {
+  protected:
+    void Start(const char* scene) {
+        ASSERT_TRUE(h.Load(scene));
+        h.StepSeconds(0.5);
+        w = h.wizard();
+        ASSERT_NE(w, nullptr);
+    }
+    // A door where the wizard stands, set up before its first frame.
+    Door* DoorHere(Levels leadsTo, Levels unlocks = Levels::None, qm::Vec3 offset = {}) {
+        qm::GameObject* go = h.world().Instantiate(qm::Prefab("Door"), w->transform().position() + offset);
+        Door* d = go->GetComponent<Door>();
+        d->LeadsTo = leadsTo;
+        d->Unlocks = unlocks;
+        return d;
+    }
+    Harness h;
+    WizardController* w = nullptr;
+};
+
+TEST_F(Doors, ALockedDoorShowsItsSignAndGivesNoDoorButton) {
+    Start("TestingLedge");
+    Door* locked = DoorHere(Levels::W01L05);
+    h.Step(3);
+    ASSERT_NE(locked->lockSign(), nullptr);
+    EXPECT_TRUE(locked->Locked());
+    EXPECT_TRUE(locked->lockSign()->activeSelf());
+    EXPECT_EQ(w->m_closestDoor.get(), nullptr);
+    EXPECT_FALSE(InGameInputController::Instance->DoorButton->activeSelf());
+
+    Door* open = DoorHere(Levels::W01L01, Levels::None, {3, 0, 0});
+    h.Step();
+    EXPECT_FALSE(open->lockSign()->activeSelf());
+    h.Press("<Keyboard>/d");
+    h.StepSeconds(0.6);
+    EXPECT_EQ(w->m_closestDoor.get(), open);
+    EXPECT_TRUE(InGameInputController::Instance->DoorButton->activeSelf());
+}
+
+struct TutorialCase {
+    const char* scene;
+    bool finishes;
+};
+class TutorialFlag : public Doors, public ::testing::WithParamInterface<TutorialCase> {};
+
+TEST_P(TutorialFlag, OnlyADoorOutOfTheFirstLevelFinishesTheTutorial) {
+    Start(GetParam().scene);
+    Door* d = DoorHere(Levels::LevelSelectW01, Levels::W01L02);
+    h.Step(2);
+    d->Open();
+    EXPECT_EQ(GameDatamanager::HasFinishedTutorial(), GetParam().finishes) << GetParam().scene;
+    EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L02));
+    EXPECT_TRUE(PauseController::Paused) << "paused until the next scene's UI resumes the game";
+    h.Step();
+    EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW01");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TutorialFlag,
+                         ::testing::Values(TutorialCase{"W01L01", true}, TutorialCase{"W01L02", false}));
+
+TEST_F(Doors, LeavingAHubRemembersTheDoorAndComingBackStandsThere) {
+    Start("Town");
+    Door* d = DoorHere(Levels::W01L01, Levels::None, {4, 0, 0});
+    h.Step();
+    qm::Vec3 at = d->transform().position();
+    d->Open();
+    h.Step(2);
+    EXPECT_EQ(h.world().activeSceneName(), "W01L01");
+    ASSERT_TRUE(h.session().LoadScene("Town"));
+    h.Step(2);
+    ASSERT_NE(h.wizard(), nullptr);
+    EXPECT_NEAR(h.wizard()->transform().position().x, at.x, 0.05);
+}
+
+TEST_F(Doors, TwoQuickUsesStartOneWayOut) {
+    Start("TestingLedge");
+    Door* d = DoorHere(Levels::Town);
+    h.Step();
+    d->Open();
+    d->Open();
+    EXPECT_EQ(d->timesOpened(), 1);
+}
+
+TEST_F(Doors, ABossLockedDoorWaitsForItsBoss) {
+    Start("TestingLedge");
+    Door* d = DoorHere(Levels::Town, Levels::W01L03);
+    d->BossLocked = true;
+    h.Step();
+    EXPECT_TRUE(d->lockSign()->activeSelf());
+    h.Tap("<Keyboard>/e");
+    EXPECT_FALSE(w->BlockWizard) << "the wizard walks on at once";
+    EXPECT_EQ(h.world().activeSceneName(), "TestingLedge");
+    d->BossUnlock();
+    EXPECT_FALSE(d->lockSign()->activeSelf());
+    EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L03));
+    h.Tap("<Keyboard>/e");
+    h.Step();
+    EXPECT_EQ(h.world().activeSceneName(), "Town");
+}
+
+TEST_F(Doors, InASpeedRunTheUnlockedLevelIsTheWayOn) {
+    Start("TestingLedge");
+    SpeedrunManager::SpeedRunActive = true;
+    Door* none = DoorHere(Levels::Town, Levels::None);
+    Door* on = DoorHere(Levels::Town, Levels::W01L03, {5, 0, 0});
+    h.Step();
+    EXPECT_TRUE(none->Locked());
+    EXPECT_TRUE(none->lockSign()->activeSelf());
+    EXPECT_FALSE(on->Locked());
+    on->Open();
+    h.Step();
+    SpeedrunManager::SpeedRunActive = false;
+    EXPECT_EQ(h.world().activeSceneName(), "W01L03");
+    EXPECT_FALSE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L03)) << "a speed run unlocks nothing";
+}
+
+} // namespace
