@@ -1,0 +1,88 @@
+// qm_music: renders score files (content/audio/music/*.score) into seamless music loops.
+
+#include "tools/music/Music.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: qm_music [--out FILE.ogg|FILE.wav] [--check] [--quiet] SCORE\n"
+    "  --out FILE   write the rendered loop (44.1 kHz, 16-bit stereo); .ogg goes through oggenc\n"
+    "  --check      read the score and render it, write nothing\n"
+    "  --quiet      print nothing but errors\n"
+    "Prints the song's length, peak and the loop-point check. Exit status: 0 done, 1 a content\n"
+    "error (reported as FILE:LINE: message), 2 bad usage.\n";
+
+int UsageError(const std::string& message) {
+    std::cerr << "qm_music: " << message << "\n" << Usage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace qm::music;
+    std::string out, score;
+    bool check = false, quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out") {
+            if (i + 1 >= argc) return UsageError("--out needs a file");
+            out = argv[++i];
+        } else if (arg == "--check") {
+            check = true;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return UsageError("unknown option " + arg);
+        } else if (!score.empty()) {
+            return UsageError("one score at a time");
+        } else {
+            score = arg;
+        }
+    }
+    if (score.empty()) return UsageError("no score given");
+    if (out.empty() && !check) return UsageError("give --out FILE or --check");
+    const std::filesystem::path outPath(out);
+    if (!out.empty() && outPath.extension() != ".ogg" && outPath.extension() != ".wav")
+        return UsageError("--out must end in .ogg or .wav");
+    try {
+        const Song song = LoadScore(score);
+        const Audio audio = Render(song);
+        const Stats stats = Measure(audio);
+        if (stats.loopStep > stats.maxStep) {
+            std::cerr << score << ": the loop point clicks (step " << stats.loopStep << ", largest inside "
+                      << stats.maxStep << ")\n";
+            return 1;
+        }
+        if (!check) {
+            if (outPath.has_parent_path()) std::filesystem::create_directories(outPath.parent_path());
+            if (outPath.extension() == ".ogg")
+                WriteOgg(audio, outPath);
+            else
+                WriteWav(audio, outPath);
+        }
+        if (!quiet) {
+            std::printf(
+                "%s: %.2f s, %d/%d at %g bpm%s%s, peak %.2f dBFS, loop step %d (neighbours: p99 %.0f, "
+                "max %d)\n",
+                song.title.empty() ? score.c_str() : song.title.c_str(), stats.seconds, song.beats,
+                song.beatUnit, song.tempo, song.key.empty() ? "" : " in ", song.key.c_str(), stats.peakDb,
+                stats.loopStep, stats.p99Step, stats.maxStep);
+        }
+    } catch (const ScoreError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "qm_music: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,199 @@
+// Drives the score reader and the synthesizer directly, and qm_music as the build does.
+
+#include "tools/music/Music.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace qm::music;
+
+namespace {
+
+// Two bars of 4/4 at 120 bpm: four seconds. The bass's last note is held to the very end, so its
+// release has to wrap round to the start of the loop.
+constexpr const char* TinyScore = R"(title Tiny
+tempo 120
+time 4/4
+key a minor
+voice lead pulse duty 0.25 volume 0.5 vibrato 5 0.1 0.2
+voice bass triangle volume 0.6 gate 1 release 0.2
+voice drums noise volume 0.3
+drum K rate 2000 sweep 0.3 decay 0.1
+drum H rate 40000 decay 0.03 metallic
+pattern tune
+  a4:8 c5 e5 a5 g5:4 e5 | d5:8. c5:16 b4:8 a4 a4+c5+e5:2 |
+end
+pattern low
+  a2:2 e2 | f2 g2:4 ~ |
+end
+pattern beat
+  K:8 H H H K H r:4 |
+end
+order lead tune
+order bass low
+order drums beat*2
+)";
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunTool(const std::string& args) {
+    RunResult r;
+    const std::string command = std::string(QM_MUSIC_EXE) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), pipe))
+        r.output += buf.data();
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+fs::path WriteFile(const std::string& name, const std::string& text) {
+    fs::create_directories(QM_MUSIC_TEST_OUT);
+    const fs::path path = fs::path(QM_MUSIC_TEST_OUT) / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(MusicRender, TinyScoreRendersExactlyItsLengthInStereo) {
+    const Song song = ParseScore(TinyScore, "tiny.score");
+    EXPECT_EQ(song.totalTicks, 2 * kTicksPerWhole);
+    EXPECT_DOUBLE_EQ(song.Seconds(), 4.0);
+    EXPECT_EQ(song.key, "a minor");
+    const Audio audio = Render(song);
+    EXPECT_EQ(audio.channels, 2);
+    EXPECT_EQ(audio.Frames(), 4u * kSampleRate);
+    const Stats stats = Measure(audio);
+    EXPECT_LE(stats.peakDb, -1.0);
+    EXPECT_NEAR(stats.peakDb, -3.0, 0.01); // the default peak
+}
+
+TEST(MusicRender, LengthFollowsTempoTimeAndTriplets) {
+    // 3/4 at 90 bpm, one bar of eighth-note triplets and one bar of a dotted half: 4 s.
+    const Song song = ParseScore("tempo 90\ntime 3/4\nvoice v triangle\npattern p\n"
+                                 "c4:8t d4 e4 f4 g4 a4 b4 c5 d5 | c4:2. |\nend\norder v p\n",
+                                 "waltz.score");
+    EXPECT_EQ(song.totalTicks, 2 * 3 * kTicksPerWhole / 4);
+    EXPECT_EQ(Render(song).Frames(), 4u * kSampleRate);
+}
+
+TEST(MusicRender, LoopPointJoinsLikeNeighbouringSamples) {
+    const Song song = ParseScore(TinyScore, "tiny.score");
+    const Audio audio = Render(song);
+    const Stats stats = Measure(audio);
+    EXPECT_LE(stats.loopStep, stats.p99Step) << "max inside " << stats.maxStep;
+    // The held bass note's tail carries across the loop point instead of being cut off: the
+    // first samples are not silent although no note starts before the first tick's attack.
+    EXPECT_NE(audio.samples[0], 0);
+}
+
+TEST(MusicRender, SameScoreRendersTheSameSamples) {
+    const Song song = ParseScore(TinyScore, "tiny.score");
+    EXPECT_EQ(Render(song).samples, Render(song).samples);
+}
+
+TEST(MusicRender, ProgramWritesWavAndOggWithTheLoopLength) {
+    const fs::path score = WriteFile("tiny.score", TinyScore);
+    const fs::path wav = fs::path(QM_MUSIC_TEST_OUT) / "tiny.wav";
+    const RunResult r = RunTool("--out " + wav.string() + " " + score.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Tiny: 4.00 s"), std::string::npos) << r.output;
+    const Audio audio = ReadWav(wav);
+    EXPECT_EQ(audio.Frames(), 4u * kSampleRate);
+    EXPECT_EQ(audio.samples, Render(ParseScore(TinyScore, "x")).samples);
+
+    const fs::path ogg = fs::path(QM_MUSIC_TEST_OUT) / "tiny.ogg";
+    const RunResult o = RunTool("--quiet --out " + ogg.string() + " " + score.string());
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(o.output.empty()) << o.output;
+    ASSERT_TRUE(fs::exists(ogg));
+    std::ifstream in(ogg, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.rfind("OggS", 0), 0u);
+    EXPECT_NE(bytes.find("LOOPLENGTH=176400"), std::string::npos);
+    EXPECT_FALSE(fs::exists(ogg.string() + ".tmp.wav"));
+}
+
+struct BadScore {
+    const char* what;
+    std::string text;
+    int line; // 0: the message names the file only
+    const char* message;
+};
+
+// A few lines any bad score starts from.
+const std::string Head = "tempo 120\nvoice v pulse\nvoice n noise\ndrum K\n";
+
+TEST(MusicErrors, BadScoreGivesOneLineNamingFileAndLine) {
+    const std::vector<BadScore> cases = {
+        {"unknown directive", "tempo 120\nloudness 3\n", 2, "unknown directive \"loudness\""},
+        {"tempo out of range", "tempo 1000\n", 1, "tempo 1000 is outside"},
+        {"tempo twice", "tempo 100\ntempo 120\n", 2, "tempo is given twice"},
+        {"bad time signature", "time 4/3\n", 1, "time signature \"4/3\""},
+        {"bad key", "key h minor\n", 1, "key note \"h\""},
+        {"bad voice type", "voice v saw\n", 1, "voice type \"saw\""},
+        {"duty on triangle", "voice v triangle duty 0.5\n", 1, "duty belongs to pulse voices"},
+        {"unknown voice parameter", "voice v pulse wobble 2\n", 1, "unknown voice parameter \"wobble\""},
+        {"parameter without value", "voice v pulse volume\n", 1, "volume needs a value"},
+        {"vibrato short of values", "voice v pulse vibrato 5 0.1\n", 1, "vibrato needs three values"},
+        {"drum named like a note", "drum c4\n", 1, "reads as a note"},
+        {"bad note", Head + "pattern p\n  c4 h4\nend\norder v p\norder n p\n", 6, "\"h4\" is not a note"},
+        {"bad duration", Head + "pattern p\n  c4:3\nend\norder v p\n", 6, "duration \"3\""},
+        {"drum in a pitched voice", Head + "pattern p\n  K:4\nend\norder v p\norder n p\n", 6,
+         "\"K\" is not a note"},
+        {"note in a noise voice", Head + "pattern p\n  c4\nend\norder v p\norder n p\n", 6,
+         "\"c4\" is no drum"},
+        {"misplaced bar line", Head + "pattern p\n  c4:4 d4 e4 |\nend\norder v p\norder n p\n", 6,
+         "bar line in pattern p after 0 bars and 288/384"},
+        {"hold after rest", Head + "pattern p\n  r:4 ~\nend\norder v p\n", 6, "~ (hold) must follow a note"},
+        {"pattern without end", Head + "pattern p\n  c4\n", 5, "pattern p has no end line"},
+        {"unknown pattern", Head + "pattern p\n  c4:1\nend\norder v p q\n", 8, "no pattern named q"},
+        {"voice without order", Head + "pattern p\n  c4:1\nend\norder v p\n", 3, "voice n has no order line"},
+        {"order for unknown voice", "voice v pulse\npattern p\n c4\nend\norder v p\norder w p\n", 6,
+         "order for voice w, which has no voice line"},
+        {"voices of unequal length",
+         Head + "pattern p\n  c4:1\nend\npattern d\n  K:2\nend\norder v p*2\norder n d\n", 12,
+         "voice n lasts 0 bars and 192/384 of a whole note but v lasts 2 bars"},
+        {"no voices", "tempo 120\n", 0, "the score has no voice lines"},
+        {"out of range after transposing", "voice v pulse\npattern p\n c8\nend\norder v p+24\n", 3,
+         "out of range after transposing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = WriteFile("bad.score", c.text);
+        const RunResult r = RunTool("--check " + path.string());
+        EXPECT_EQ(r.status, 1);
+        const std::string where =
+            path.string() + (c.line ? ":" + std::to_string(c.line) : std::string()) + ": ";
+        EXPECT_EQ(r.output.rfind(where, 0), 0u) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+}
+
+TEST(MusicErrors, BadUsageExitsWithTwo) {
+    EXPECT_EQ(RunTool("").status, 2);
+    EXPECT_EQ(RunTool("--out x.mp3 a.score").status, 2);
+    EXPECT_EQ(RunTool("--check a.score b.score").status, 2);
+    const RunResult missing = RunTool("--check /nonexistent/none.score");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("/nonexistent/none.score: cannot open the score"), std::string::npos);
+}
+
+} // namespace
