@@ -5,6 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UIGraphic.h"
+#include "engine/ui/UITextField.h"
 
 namespace qm {
 
@@ -140,6 +141,8 @@ void UISystem::Down(const PointerEvent& e) {
     st.position = st.pressPosition = e.position;
     st.onUI = hit != nullptr;
     UISelectable* s = SelectableFor(hit);
+    // Anywhere but the focused field: the typing ends.
+    if (UITextField* f = focusedTextField(); f && f != s) SetFocus(nullptr);
     st.selectable = s;
     pointers_.push_back(st);
     if (s) s->PointerDown({e.pointerId, e.position, e.position});
@@ -166,6 +169,43 @@ void UISystem::Up(const PointerEvent& e, bool cancel) {
         s->PointerCanceled(e.pointerId);
     else
         s->PointerUp({e.pointerId, e.position, st.pressPosition}, OverSelectable(e.position, s));
+}
+
+// ---------------------------------------------------------------- typing
+
+UITextField* UISystem::focusedTextField() const {
+    auto* f = dynamic_cast<UITextField*>(focus_.get());
+    return f && f->IsInteractable() ? f : nullptr;
+}
+
+void UISystem::SetFocus(UITextField* field) {
+    UITextField* old = dynamic_cast<UITextField*>(focus_.get());
+    if (old == field) return;
+    focus_ = field;
+    if (old) old->FocusLost();
+    // The old field's listeners may have moved the focus again.
+    if (field && focus_.get() == field) field->FocusGained();
+}
+
+bool UISystem::TypeText(std::string utf8) {
+    UITextField* f = focusedTextField();
+    if (!f) return false;
+    f->InsertText(utf8);
+    return true;
+}
+
+bool UISystem::KeyBackspace() {
+    UITextField* f = focusedTextField();
+    if (!f) return false;
+    f->Backspace();
+    return true;
+}
+
+bool UISystem::Submit() {
+    UITextField* f = focusedTextField();
+    if (!f) return false;
+    f->SubmitText();
+    return true;
 }
 
 void UISystem::ProcessInput(const InputSystem& input) {

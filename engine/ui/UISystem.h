@@ -18,6 +18,12 @@
 // canvas to update in a frame reads InputSystem::Current() (readInputEachFrame); an input frame is only
 // ever read once, so doing both is harmless. Tests may also feed pointers directly with ProcessPointer.
 //
+// Typing. One text field at a time has the focus (a click on it, or UITextField::Focus); a pointer going
+// down anywhere but on it takes the focus away. The platform layer feeds typing to the focused field:
+// TypeText with the text of each SDL_TEXTINPUT event, KeyBackspace and Submit for the Backspace and Enter
+// keys; each returns whether a field took it (when not, the key is the game's). WantsTextInput() says when
+// to have SDL_StartTextInput on (and the on-screen keyboard up).
+//
 // The screen the canvases cover is the renderer's (RenderSystem::screenSize()) unless set here; pointer
 // positions must be in the same screen pixels (the input system reports them so).
 #include <optional>
@@ -30,6 +36,7 @@
 namespace qm {
 
 class InputSystem;
+class UITextField;
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
@@ -88,6 +95,17 @@ class UISystem : public WorldSystem {
     };
     const std::vector<PointerState>& pointers() const { return pointers_; }
 
+    // --- typing ---
+    // The text field that has the focus (enabled, active and interactable), or null.
+    UITextField* focusedTextField() const;
+    // Moves the focus (null: to nothing); the field that had it hears it first.
+    void SetFocus(UITextField* field);
+    void ClearFocus() { SetFocus(nullptr); }
+    bool WantsTextInput() const { return focusedTextField() != nullptr; }
+    bool TypeText(std::string utf8);
+    bool KeyBackspace();
+    bool Submit();
+
   private:
     friend class Canvas;
     void Register(Canvas* c);
@@ -106,6 +124,7 @@ class UISystem : public WorldSystem {
     int64_t lastInputFrame_ = -1;
     const InputSystem* lastInput_ = nullptr;
     uint64_t lastFrameStep_ = 0;
+    Ref<UISelectable> focus_; // a UITextField
 };
 
 } // namespace qm
