@@ -12,6 +12,8 @@
 namespace qm {
 namespace {
 
+constexpr float kTimeHair = 1e-4f; // seconds
+
 // The share of a gap closed in dt by exponential easing with damping time tau.
 float EaseFactor(float dt, float tau) {
     if (tau <= 0) return 1.f;
@@ -153,7 +155,7 @@ void CameraFollow::Shake(const ShakePreset& preset) {
 void CameraFollow::StepShake(float dt) {
     if (!shaking_) return;
     shakeElapsed_ += dt;
-    if (shakeElapsed_ >= shake_.duration) {
+    if (shakeElapsed_ + kTimeHair >= shake_.duration) {
         shaking_ = false;
         shakeOffset_ = {};
         return;
@@ -213,8 +215,11 @@ void CameraFollow::LateUpdate() {
     if (!hasWritten_ || (now - written_).SqrLength() > 1e-10f) position_ = now;
 
     std::erase_if(targets_, [](const FollowTarget& t) { return !t.target; });
-    for (FollowTarget& t : targets_)
-        t.blendElapsed = std::min(t.blendElapsed + dt, std::max(0.f, t.blendDuration));
+    for (FollowTarget& t : targets_) {
+        t.blendElapsed += dt;
+        // A count of frames adds up short in floats: within a hair of the end is the end.
+        if (t.blendElapsed + kTimeHair >= t.blendDuration) t.blendElapsed = std::max(0.f, t.blendDuration);
+    }
 
     StepForwardFocus(dt);
     if (!targets_.empty()) {
