@@ -108,6 +108,7 @@ class UISystem : public WorldSystem {
 
   private:
     friend class Canvas;
+    friend class UITextField;
     void Register(Canvas* c);
     void Unregister(Canvas* c);
     PointerState* FindPointer(int id);

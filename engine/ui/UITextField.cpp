@@ -76,7 +76,8 @@ void UITextField::Focus() {
 }
 
 void UITextField::Unfocus() {
-    if (UISystem* ui = UISystem::Find(world()); ui && ui->focusedTextField() == this) ui->SetFocus(nullptr);
+    // Straight from the holder: a field that has just been disabled no longer counts as focused.
+    if (UISystem* ui = UISystem::Find(world()); ui && ui->focus_.get() == this) ui->SetFocus(nullptr);
 }
 
 void UITextField::FocusGained() {
@@ -118,7 +119,7 @@ void UITextField::OnDisable() {
 void UITextField::Update() {
     UISelectable::Update();
     // A field that stops taking input lets go of the typing.
-    if (isFocused() && !IsInteractable()) Unfocus();
+    if (!IsInteractable()) Unfocus();
 }
 
 void UITextField::VisitFields(FieldVisitor& v) {
