@@ -184,10 +184,11 @@ void TransitionManager::DrawCover(Draw2D& d) const {
 
 void TransitionManager::VisitFields(FieldVisitor& v) {
     static constexpr std::array<std::string_view, 2> kStyles{"Iris", "DiagonalWipe"};
-    v.Field("style", style, kStyles);
-    v.Field("duration", duration);
-    v.Field("color", color);
-    v.Field("overlayOrder", overlayOrder);
+    // Named for the camera object, which carries other behaviours' fields too.
+    v.Field("transitionStyle", style, kStyles);
+    v.Field("transitionDuration", duration);
+    v.Field("transitionColor", color);
+    v.Field("transitionOrder", overlayOrder);
     v.Field("irisStep", irisStep);
     v.Field("wipeBlock", wipeBlock);
     v.Field("startCovered", startCovered);
