@@ -1,60 +1,137 @@
 #include "game/camera/CameraController.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cctype>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/follow/CameraFollow.h"
+#include "engine/follow/TransitionManager.h"
 #include "engine/physics/TilemapCollider2D.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/render/Camera.h"
+#include "game/audio/SFXController.h"
+#include "game/camera/CameraSettings.h"
 #include "game/player/WizardController.h"
 
 qm::Ref<CameraController> CameraController::Instance;
 
 void CameraController::VisitFields(qm::FieldVisitor& v) {
-    v.Field("FollowOffset", FollowOffset);
-    v.Field("FollowSharpness", FollowSharpness);
+    v.Field("W01Color", W01Color);
+    v.Field("W02Color", W02Color);
+    v.Field("W03Color", W03Color);
+    v.Field("W04Color", W04Color);
+    v.Field("TitleCamera", TitleCamera);
+    v.Field("FollowHeight", FollowHeight);
+}
+
+qm::Color CameraController::GetSetupLevelColor() const {
+    std::string s = world().activeSceneName();
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto has = [&](const char* part) { return s.find(part) != std::string::npos; };
+    if (has("w01") || has("museum")) return W01Color;
+    if (has("w02") || has("town") || has("title")) return W02Color;
+    if (has("w03")) return W03Color;
+    if (has("w04")) return W04Color;
+    return W02Color;
+}
+
+void CameraController::Awake() {
+    qm::Vec3 p = transform().position();
+    transform().SetPosition({p.x, p.y, 0});
+    Instance = this;
+    if (!TheCamera) TheCamera = gameObject()->GetComponent<qm::Camera>();
+    if (!FollowCamera) FollowCamera = gameObject()->GetComponent<qm::CameraFollow>();
+    if (!Transitions) Transitions = gameObject()->GetComponent<qm::TransitionManager>();
+    if (qm::Camera* cam = TheCamera.get()) cam->backgroundColor = GetSetupLevelColor();
 }
 
 void CameraController::Start() {
-    if (qm::GameObject* ground = world().Find("Ground"))
-        if (auto* tiles = ground->GetComponent<qm::TilemapCollider2D>()) {
-            qm::Bounds2D b = tiles->bounds();
-            _boundsMin = b.min;
-            _boundsMax = b.max;
-            _hasBounds = b.max.x > b.min.x;
-        }
+    // The scene file may have painted the camera after it was made: the world's colour wins.
+    qm::Color c = GetSetupLevelColor();
+    if (qm::Camera* cam = TheCamera.get()) cam->backgroundColor = c;
+    if (qm::TransitionManager* t = Transitions.get()) t->color = c;
+    ClampToLevel();
 }
 
-qm::Vec2 CameraController::Clamp(qm::Vec2 c) const {
-    if (!_hasBounds) return c;
-    qm::RenderSystem* r = qm::RenderSystem::Of(world());
-    qm::Vec2 half = (r ? r->viewWorldSize() : qm::Vec2{30, 16.875f}) * 0.5f;
-    if (_boundsMax.x - _boundsMin.x > 2 * half.x)
-        c.x = std::clamp(c.x, _boundsMin.x + half.x, _boundsMax.x - half.x);
-    c.y = std::max(c.y, _boundsMin.y + half.y);
-    return c;
+void CameraController::ClampToLevel() {
+    qm::CameraFollow* follow = FollowCamera.get();
+    qm::GameObject* ground = world().Find("Ground");
+    auto* tiles = ground ? ground->GetComponent<qm::TilemapCollider2D>() : nullptr;
+    if (!follow || !tiles) return;
+    qm::Bounds2D b = tiles->bounds();
+    if (b.max.x <= b.min.x) return;
+    // The view keeps to the level's sides and bottom; the sky stays open.
+    follow->useBounds = true;
+    follow->boundsMin = b.min;
+    follow->boundsMax = {b.max.x, b.max.y + 1000};
 }
 
-void CameraController::LateUpdate() {
-    if (!WizardController::Instance) return;
-    qm::Vec2 target = Clamp(WizardController::Position() + FollowOffset);
-    qm::Vec3 p = transform().position();
-    if (!_snapped) {
-        _snapped = true;
-        transform().SetPosition({target.x, target.y, p.z});
-        return;
+void CameraController::OnEnable() {
+    SetupCamera();
+}
+
+void CameraController::SetupCamera() {
+    if (_targetRoutine) StopRoutine(_targetRoutine);
+    _targetRoutine = StartRoutine(GetTarget());
+}
+
+qm::Routine CameraController::GetTarget() {
+    while (!WizardController::Instance)
+        co_await qm::EndOfFrame();
+    _following = true;
+    if (qm::CameraFollow* follow = FollowCamera.get()) {
+        follow->AddTarget(WizardController::Instance->gameObject(), {1, 1}, {0, FollowHeight}, 0);
+        AdjustOffset();
+        AdjustCameraZoom();
+        AdjustForwardFocus();
+        follow->CenterOnTargets();
     }
-    float dt = world().clock().unscaledDeltaTime;
-    float k = 1.f - std::exp(-FollowSharpness * dt);
-    transform().SetPosition({p.x + (target.x - p.x) * k, p.y + (target.y - p.y) * k, p.z});
+    EnterTransition();
 }
 
-void CameraController::Shake(int preset) {
-    (void)preset;
-    ++_shakes;
+void CameraController::EnterTransition() {
+    qm::TransitionManager* t = Transitions.get();
+    if (!t) return;
+    // The in-game UI shows itself at the end of the enter transition once the menus exist.
+    t->PlayEnter();
+    if (!TitleCamera) Invoke(&CameraController::DelayedEnterSound, 0.5);
+}
+
+void CameraController::DelayedEnterSound() {
+    SFXController::PlaySoundFX(SFXType::EnterLevel, 1);
 }
 
 void CameraController::ExitTransitionAndLoadLevel(Levels level) {
+    // The destination's music starts here once the music player exists.
     if (WizardController* w = WizardController::Instance.get()) w->BlockWizard = true;
-    world().LoadScene(NameOfLevel(level));
+    std::string scene = NameOfLevel(level);
+    qm::World& w = world();
+    qm::TransitionManager* t = Transitions.get();
+    if (!t) {
+        w.LoadScene(scene);
+        return;
+    }
+    t->PlayExit([&w, scene] { w.LoadScene(scene); });
+}
+
+void CameraController::Shake() {
+    if (qm::CameraFollow* f = FollowCamera.get()) f->Shake(0);
+}
+
+void CameraController::AdjustOffset() {
+    if (TitleCamera) return;
+    if (qm::CameraFollow* f = FollowCamera.get())
+        if (!f->targets().empty())
+            f->SetTargetOffset(0, {0, FollowHeight + CameraSettings::GetCameraOffset()});
+}
+
+void CameraController::AdjustCameraZoom() {
+    if (TitleCamera) return;
+    if (qm::CameraFollow* f = FollowCamera.get()) f->SetZoomStep(CameraSettings::GetCameraZoom());
+}
+
+void CameraController::AdjustForwardFocus() {
+    if (TitleCamera) return;
+    if (qm::CameraFollow* f = FollowCamera.get()) f->SetForwardFocus(CameraSettings::GetForwardFocus());
 }

@@ -1,33 +1,54 @@
 #pragma once
-// The gameplay camera: waits for the wizard, then follows it smoothly, a little
-// ahead of its feet. Transitions, world colours and shakes build on this.
+// The gameplay camera of a scene: it waits for the wizard, follows it with the
+// player's camera settings, paints the background in the colour of the world,
+// shakes on request, and runs the screen transitions. Every move to another level
+// goes through ExitTransitionAndLoadLevel.
 #include "engine/core/GameObject.h"
 #include "game/state/Levels.h"
+
+namespace qm {
+class Camera;
+class CameraFollow;
+class TransitionManager;
+} // namespace qm
 
 class CameraController : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(CameraController)
     static qm::Ref<CameraController> Instance;
-    qm::Vec2 FollowOffset{0, 2.f};
-    float FollowSharpness = 6.f; // how quickly the camera catches up (1/s)
+    // The follow component also carries the shake presets, the pixel-perfect zoom
+    // step and the forward-focus extension.
+    qm::Ref<qm::CameraFollow> FollowCamera;
+    qm::Ref<qm::TransitionManager> Transitions;
+    qm::Ref<qm::Camera> TheCamera;
+    qm::Color W01Color{0.133f, 0.125f, 0.204f, 1}; // #222034: the moor at night
+    qm::Color W02Color{0.247f, 0.247f, 0.455f, 1}; // #3f3f74: the town's slate blue, the circus sky
+    qm::Color W03Color{0.196f, 0.235f, 0.224f, 1}; // #323c39: the haunted village's cold grey
+    qm::Color W04Color{0.271f, 0.157f, 0.235f, 1}; // #45283c: the underworld's smoke
+    bool TitleCamera = false;
+    // Where the view centres on the wizard before the player's offset: the wizard's
+    // position is its feet, so the view rises to its middle and a little above.
+    float FollowHeight = 1.5f;
 
-    // A small shake of the view (the presets and the screen transitions build on this).
-    void Shake(int preset = 0);
-    int shakes() const { return _shakes; }
-    // Every move to another level goes through here: the wizard is frozen and the
-    // scene named after the level loads at the end of the frame.
+    qm::Color GetSetupLevelColor() const;
+    void SetupCamera();
+    void EnterTransition();
+    void DelayedEnterSound();
     void ExitTransitionAndLoadLevel(Levels level);
+    void Shake();
+    void AdjustOffset();
+    void AdjustCameraZoom();
+    void AdjustForwardFocus();
+    bool following() const { return _following; }
 
-    void Awake() override { Instance = this; }
+    void Awake() override;
+    void OnEnable() override;
     void Start() override;
-    void LateUpdate() override;
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:
-    // Keeps the view inside the level's ground, sides and bottom (the sky stays open).
-    qm::Vec2 Clamp(qm::Vec2 centre) const;
-    bool _snapped = false;
-    int _shakes = 0;
-    bool _hasBounds = false;
-    qm::Vec2 _boundsMin{}, _boundsMax{};
+    qm::Routine GetTarget();
+    void ClampToLevel();
+    bool _following = false;
+    uint64_t _targetRoutine = 0;
 };

@@ -1,6 +1,8 @@
 // The objects every level is built from: the wizard's spawner, the camera, doors.
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/follow/CameraFollow.h"
+#include "engine/follow/TransitionManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -14,10 +16,9 @@ void RegisterLevelPrefabs() {
     qm::Prefab::Register("WizardSpawner", [](qm::GameObject& go) { go.AddComponent<WizardSpawner>(); });
 
     qm::Prefab::Register("MainCamera", [](qm::GameObject& go) {
-        auto* cam = go.AddComponent<qm::Camera>();
-        qm::Color sky;
-        qm::Color::Parse("#222034", sky);
-        cam->backgroundColor = sky;
+        go.AddComponent<qm::Camera>();
+        go.AddComponent<qm::CameraFollow>();
+        go.AddComponent<qm::TransitionManager>()->startCovered = true;
         go.AddComponent<CameraController>();
     });
 

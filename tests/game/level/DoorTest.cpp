@@ -66,7 +66,7 @@ TEST_P(TutorialFlag, OnlyADoorOutOfTheFirstLevelFinishesTheTutorial) {
     EXPECT_EQ(GameDatamanager::HasFinishedTutorial(), GetParam().finishes) << GetParam().scene;
     EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L02));
     EXPECT_TRUE(PauseController::Paused) << "paused until the next scene's UI resumes the game";
-    h.Step();
+    h.StepSeconds(0.7); // the exit transition
     EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW01");
 }
 
@@ -79,7 +79,7 @@ TEST_F(Doors, LeavingAHubRemembersTheDoorAndComingBackStandsThere) {
     h.Step();
     qm::Vec3 at = d->transform().position();
     d->Open();
-    h.Step(2);
+    h.StepSeconds(0.7);
     EXPECT_EQ(h.world().activeSceneName(), "W01L01");
     ASSERT_TRUE(h.session().LoadScene("Town"));
     h.Step(2);
@@ -109,7 +109,7 @@ TEST_F(Doors, ABossLockedDoorWaitsForItsBoss) {
     EXPECT_FALSE(d->lockSign()->activeSelf());
     EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L03));
     h.Tap("<Keyboard>/e");
-    h.Step();
+    h.StepSeconds(0.7);
     EXPECT_EQ(h.world().activeSceneName(), "Town");
 }
 
@@ -123,7 +123,7 @@ TEST_F(Doors, InASpeedRunTheUnlockedLevelIsTheWayOn) {
     EXPECT_TRUE(none->lockSign()->activeSelf());
     EXPECT_FALSE(on->Locked());
     on->Open();
-    h.Step();
+    h.StepSeconds(0.7);
     SpeedrunManager::SpeedRunActive = false;
     EXPECT_EQ(h.world().activeSceneName(), "W01L03");
     EXPECT_FALSE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L03)) << "a speed run unlocks nothing";

@@ -284,6 +284,7 @@ TEST_P(DoorUse, FreezesOnlyForAnOrdinaryOpenDoor) {
     h.Step();
     h.Release("<Keyboard>/e");
     if (GetParam().frozen) {
+        h.StepSeconds(0.7);
         EXPECT_EQ(h.world().activeSceneName(), "Town") << "the ordinary door led on";
         return;
     }

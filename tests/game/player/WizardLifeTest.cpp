@@ -148,7 +148,9 @@ class BossExit : public Life, public ::testing::WithParamInterface<BossExitCase>
 TEST_P(BossExit, DeathInABossLevelLeadsToTheWorldsLevelSelectRoom) {
     Start(GetParam().scene);
     life->ApplyDamage(true);
-    h.StepSeconds(2.2);
+    h.StepSeconds(2.2); // one game second at half speed, then the exit transition
+    EXPECT_NE(h.world().activeSceneName(), GetParam().leadsTo) << "only once the transition has ended";
+    h.StepSeconds(0.7);
     EXPECT_EQ(h.world().activeSceneName(), GetParam().leadsTo);
 }
 
