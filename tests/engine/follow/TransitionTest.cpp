@@ -259,3 +259,24 @@ TEST_F(TransitionTest, WithoutARendererTheClockStillRuns) {
         world->Frame(kFrame);
     EXPECT_EQ(calls, 1);
 }
+
+TEST_F(TransitionTest, AGoneOrDisabledTransitionDrawsNothing) {
+    Make();
+    transitions->PlayExit();
+    Step(10);
+    transitions->SetEnabled(false);
+    Frame f = Capture();
+    EXPECT_EQ(Histogram(f).count(ToRGB(kCover)), 0u);
+    transitions->SetEnabled(true);
+    f = Capture();
+    EXPECT_EQ(f.At(0, 0), ToRGB(kCover));
+
+    int calls = 0;
+    transitions->exitEnded.Add([&] { ++calls; });
+    world->Destroy(camObject);
+    Step();
+    f = Capture(); // no camera, no cover: a black screen, and no call into the gone component
+    EXPECT_EQ(Histogram(f), (std::map<RGB, int>{{RGB{0, 0, 0}, 1920 * 1080}}));
+    Step(60);
+    EXPECT_EQ(calls, 0);
+}
