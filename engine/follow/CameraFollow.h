@@ -11,6 +11,8 @@
 //   3. keeps the view inside the bounds rectangle when one is set;
 //   4. snaps to whole reference pixels and adds the shake, itself in whole reference pixels,
 //      so the world view never swims between pixels.
+// Forward focus leads horizontally only (a side-scroller); shakes run on real time; the
+// zoom step is owned by this component while it is enabled (set again every late step).
 // The camera's z is kept. Moving the camera's transform from outside (a scene start, a
 // teleport) is noticed and taken as the new eased position.
 #include <algorithm>
