@@ -430,8 +430,10 @@ class Reader {
 
 // Level of an envelope `t` seconds into a note held for `hold` seconds.
 double EnvelopeAt(const Envelope& e, double t, double hold) {
+    // The attack rises as a sine and the release falls as a cosine, so that one note fading out
+    // under the next one fading in keeps the sum's power even (long noise beds cross over smoothly).
     const auto held = [&](double x) {
-        if (x < e.attack) return x / e.attack;
+        if (x < e.attack) return std::sin(x / e.attack * std::numbers::pi / 2.0);
         const double d = (x - e.attack) / e.decay;
         if (d >= 1.0) return e.sustain;
         return e.sustain + (1.0 - e.sustain) * (1.0 - d) * (1.0 - d);
@@ -439,7 +441,7 @@ double EnvelopeAt(const Envelope& e, double t, double hold) {
     if (t < hold) return held(t);
     const double r = (t - hold) / e.release;
     if (r >= 1.0) return 0.0;
-    return held(hold) * (1.0 - r) * (1.0 - r);
+    return held(hold) * std::cos(r * std::numbers::pi / 2.0);
 }
 
 // Removes the step of a naive pulse edge (polynomial band-limited step).
