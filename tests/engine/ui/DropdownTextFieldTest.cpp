@@ -171,6 +171,12 @@ struct FieldScene : qmtest::UIScene {
         field->onEndEdit.Add([this](const std::string& t) { ends.push_back(t); });
         other = MakeButton("other", canvas->gameObject(), {1200, 100}, {200, 200});
     }
+    // The field lets go of the focus when the world is torn down, after these logs are gone.
+    ~FieldScene() {
+        field->onValueChanged.Clear();
+        field->onSubmit.Clear();
+        field->onEndEdit.Clear();
+    }
     void Click(Vec2 at) {
         Down(0, at);
         Up(0, at);
