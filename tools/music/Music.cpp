@@ -182,12 +182,14 @@ class Reader {
             song_.beatUnit = std::stoi(m[2].str());
         } else if (d == "key") {
             Once(d, line);
-            want(3, "key NOTE major|minor (e.g. key f# minor)");
+            want(3, "key NOTE MODE (e.g. key f# minor, key e phrygian)");
             static const std::regex re("[a-g][#b]?");
             if (!std::regex_match(w[1], re))
                 Fail(line, "key note \"" + w[1] + "\" is not a note name like c, f# or bb");
-            if (w[2] != "major" && w[2] != "minor")
-                Fail(line, "a key is major or minor, not \"" + w[2] + "\"");
+            static const std::set<std::string> modes = {"major",  "minor",      "dorian",  "phrygian",
+                                                        "lydian", "mixolydian", "aeolian", "locrian"};
+            if (!modes.count(w[2]))
+                Fail(line, "key mode \"" + w[2] + "\" is not major, minor or a church mode");
             song_.key = w[1] + " " + w[2];
         } else if (d == "peak") {
             Once(d, line);

@@ -2,6 +2,8 @@
 
 #include "tools/music/Music.h"
 
+#include "game/state/Levels.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -147,6 +150,7 @@ TEST(MusicErrors, BadScoreGivesOneLineNamingFileAndLine) {
         {"tempo twice", "tempo 100\ntempo 120\n", 2, "tempo is given twice"},
         {"bad time signature", "time 4/3\n", 1, "time signature \"4/3\""},
         {"bad key", "key h minor\n", 1, "key note \"h\""},
+        {"bad key mode", "key c happy\n", 1, "key mode \"happy\""},
         {"bad voice type", "voice v saw\n", 1, "voice type \"saw\""},
         {"duty on triangle", "voice v triangle duty 0.5\n", 1, "duty belongs to pulse voices"},
         {"unknown voice parameter", "voice v pulse wobble 2\n", 1, "unknown voice parameter \"wobble\""},
@@ -194,6 +198,59 @@ TEST(MusicErrors, BadUsageExitsWithTwo) {
     const RunResult missing = RunTool("--check /nonexistent/none.score");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("/nonexistent/none.score: cannot open the score"), std::string::npos);
+}
+
+// The game's own songs and ambience loops: every score renders, lasts as long as a song (or an
+// ambience loop) should, stays under -1 dBFS and crosses its loop point without a click.
+TEST(MusicContent, EveryScoreRendersASeamlessLoopOfTheRightLength) {
+    const std::set<std::string> ambience = {"Rain", "Wind"};
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(QM_MUSIC_SCORES)) {
+        if (entry.path().extension() != ".score") continue;
+        ++count;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        const Song song = LoadScore(entry.path());
+        EXPECT_EQ(song.title, name);
+        const Stats stats = Measure(Render(song));
+        if (ambience.count(name)) {
+            EXPECT_GE(stats.seconds, 10.0);
+            EXPECT_LE(stats.seconds, 20.0);
+            EXPECT_LE(stats.peakDb, -10.0); // ambience sits well under the music
+        } else {
+            EXPECT_GE(stats.seconds, 45.0);
+            EXPECT_LE(stats.seconds, 120.0);
+            EXPECT_EQ(song.voices.size(), 4u); // two pulse, one triangle, one noise
+            EXPECT_FALSE(song.key.empty());
+        }
+        EXPECT_LE(stats.peakDb, -1.0);
+        EXPECT_LE(stats.loopStep, stats.p99Step) << "largest inside " << stats.maxStep;
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST(MusicContent, TableGivesEveryLevelAnExistingSongAndAmbience) {
+    std::ifstream in(QM_MUSIC_TABLE);
+    ASSERT_TRUE(in) << QM_MUSIC_TABLE;
+    const auto table = nlohmann::json::parse(in);
+    const auto exists = [](const nlohmann::json& name) {
+        return name.is_string() &&
+               fs::exists(fs::path(QM_MUSIC_SCORES) / (name.get<std::string>() + ".score"));
+    };
+    ASSERT_TRUE(table.contains("fallback"));
+    EXPECT_TRUE(exists(table["fallback"]["song"]));
+    const auto& levels = table["levels"];
+    for (std::size_t i = 1; i < kLevelNames.size(); ++i) {
+        const std::string name(kLevelNames[i]);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(levels.contains(name));
+        EXPECT_TRUE(exists(levels[name]["song"]));
+        if (levels[name].contains("ambience")) {
+            EXPECT_TRUE(exists(levels[name]["ambience"]));
+        }
+    }
+    for (const auto& [name, entry] : levels.items())
+        EXPECT_TRUE(LevelFromName(name)) << name << " is no level";
 }
 
 } // namespace
