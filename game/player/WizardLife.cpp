@@ -18,6 +18,7 @@
 #include "game/state/GameDatamanager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/WizardManager.h"
+#include "game/ui/InGameStatsController.h"
 #include "game/ui/PauseController.h"
 
 qm::Ref<WizardLife> WizardLife::Instance;
@@ -41,13 +42,14 @@ void WizardLife::VisitFields(qm::FieldVisitor& v) {
 void WizardLife::Start() {
     if (WizardManager* m = WizardManager::Instance.get()) Health = m->GetHealth();
     UpdateHealthUi();
-    // The HUD shows power too once it exists.
+    if (InGameStatsController* hud = InGameStatsController::Instance.get())
+        if (WizardManager* m = WizardManager::Instance.get()) hud->UpdatePower(m->GetDamage(), false);
     _spriteRenderer = gameObject()->GetComponent<qm::SpriteRenderer>();
     if (!DamageShower) DamageShower = gameObject()->GetComponent<::DamageShower>();
 }
 
 void WizardLife::UpdateHealthUi() {
-    // The HUD redraws the hearts from Health once it exists.
+    if (InGameStatsController* hud = InGameStatsController::Instance.get()) hud->UpdateHealth(Health, false);
 }
 
 bool WizardLife::JustReceivedDamage() const {
@@ -58,6 +60,7 @@ void WizardLife::ApplyDamage(bool instaKill) {
     WizardController* w = WizardController::Instance.get();
     if ((JustReceivedDamage() && !instaKill) || PauseController::Paused || Dead || (w && w->InTesting))
         return;
+    if (InGameStatsController* hud = InGameStatsController::Instance.get()) hud->UpdateCoins();
     m_lastHitT = world().time();
     Health -= 1;
     if (Health <= 0 || instaKill)

@@ -5,10 +5,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "game/player/InGameInputController.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/ui/InGameStatsController.h"
+#include "game/ui/LevelUISpawner.h"
 
 namespace {
 // The touch-button sheet holds each button's picture and its pressed frame.
@@ -27,13 +30,78 @@ qm::GameObject* Button(qm::World& w, qm::Transform* parent, const char* name, co
     image->preserveAspect = true;
     image->color = {1, 1, 1, 0.75f};
     auto* button = go->AddComponent<qm::UIButton>();
-    if (const qm::Sprite* s = ButtonSprite((std::string(picture) + "_pressed").c_str()))
-        button->pressedSprite = *s;
+    std::string pressed = picture;
+    pressed.append("_pressed");
+    if (const qm::Sprite* s = ButtonSprite(pressed.c_str())) button->pressedSprite = *s;
     return go;
+}
+
+const qm::Sprite* HudIcon(const char* name) {
+    return qm::Resources::LoadSpriteSheet("UI/hud_icons").Find(name);
+}
+
+qm::UIImage* Icon(qm::World& w, qm::Transform* parent, const char* name, const char* picture, qm::Vec2 anchor,
+                  qm::Vec2 position, float size) {
+    qm::GameObject* go = w.CreateObject(name, parent);
+    go->AddComponent<qm::UIRect>()->SetAnchor(anchor, {size, size}, position);
+    auto* image = go->AddComponent<qm::UIImage>();
+    if (const qm::Sprite* s = HudIcon(picture)) image->sprite = *s;
+    image->raycastTarget = false;
+    return image;
+}
+
+// Health and power as rows of ten sections at the top left, the coins at the top right.
+void BuildHud(qm::GameObject& ui) {
+    qm::World& w = ui.world();
+    qm::GameObject* hud = w.CreateObject("HUD", &ui.transform());
+    hud->AddComponent<qm::UIRect>()->SetStretch();
+    auto* stats = hud->AddComponent<InGameStatsController>();
+    const float icon = 48, gap = 56, left = 48, top = -48;
+    for (int k = 0; k < 10; ++k) {
+        stats->HealthSections.push_back(Icon(w, &hud->transform(), "HealthSection", "heart_full", {0, 1},
+                                             {left + gap * static_cast<float>(k), top}, icon));
+        stats->PowerSections.push_back(Icon(w, &hud->transform(), "PowerSection", "power_orb", {0, 1},
+                                            {left + gap * static_cast<float>(k), top - gap}, icon));
+    }
+    // Sections rest a little below full brightness, so the blink of a new one (to
+    // opaque white) shows.
+    for (auto* rows : {&stats->HealthSections, &stats->PowerSections})
+        for (auto* img : *rows) {
+            img->color = {0.82f, 0.82f, 0.82f, 1};
+            img->gameObject()->SetActive(false);
+        }
+    auto fly = [&](const char* name, float y) {
+        qm::GameObject* go = w.CreateObject(name, &hud->transform());
+        auto* r = go->AddComponent<qm::UIRect>();
+        r->SetAnchor({0, 1}, {icon, icon}, {left, y});
+        return r;
+    };
+    stats->HealthFlyPoint = fly("HealthFlyPoint", top);
+    stats->PowerFlyPoin = fly("PowerFlyPoint", top - gap);
+    Icon(w, &hud->transform(), "CoinIcon", "coin", {1, 1}, {-220, top}, icon);
+    qm::GameObject* coins = w.CreateObject("CoinsText", &hud->transform());
+    coins->AddComponent<qm::UIRect>()->SetAnchor({1, 1}, {160, 48}, {-110, top});
+    auto* text = coins->AddComponent<qm::UIText>();
+    text->pixelSize = 48;
+    text->alignment = qm::TextAlignment::MiddleLeft;
+    stats->CoinsText = text;
 }
 } // namespace
 
 void RegisterUIPrefabs() {
+    // A potion's icon flying to the HUD.
+    qm::Prefab::Register("UIPowerup", [](qm::GameObject& go) {
+        auto* r = go.AddComponent<qm::UIRect>();
+        r->SetAnchor({0, 0}, {64, 64});
+        auto* image = go.AddComponent<qm::UIImage>();
+        image->raycastTarget = false;
+        auto* p = go.AddComponent<UiPowerup>();
+        p->Image = image;
+        if (const qm::Sprite* s = HudIcon("heart_full")) p->HealthSprite = *s;
+        if (const qm::Sprite* s = HudIcon("power_orb")) p->PowerSprite = *s;
+    });
+    qm::Prefab::Register("LevelUISpawner", [](qm::GameObject& go) { go.AddComponent<LevelUISpawner>(); });
+
     qm::Prefab::Register("LevelUI", [](qm::GameObject& go) {
         qm::World& w = go.world();
         auto* canvas = go.AddComponent<qm::Canvas>();
@@ -55,6 +123,7 @@ void RegisterUIPrefabs() {
         qm::GameObject* door =
             Button(w, p, "DoorButton", "door", {1, 0}, {-(pad + size / 2), pad * 2 + size * 1.5f}, size);
 
+        BuildHud(go);
         auto* input = go.AddComponent<InGameInputController>();
         input->DoorButton = door;
         input->TouchButtons = panel;

@@ -22,7 +22,7 @@ Grid characters:
   .  air       and the object/deco characters, which stand in air cells:
   t tuft  T small tuft  f flowers  h heather  s stone  m mushroom  p sign post  g grave
 Objects are points at the bottom centre of their cell (what stands on the ground there).
-Every map gets a MainCamera and a LevelUI object.
+Every map gets a MainCamera and a LevelUISpawner object.
 """
 import json
 import random
@@ -189,7 +189,7 @@ def build(header, grid, objects, seed):
             # The deadly area starts a few pixels under the glowing surface.
             add_object("Lava", "Lava", x0 * 16, y0 * 16 + 4, {}, ((x1 - x0 + 1) * 16, (y1 - y0 + 1) * 16 - 4))
     add_object("MainCamera", "MainCamera", w * 8, h * 8, {})
-    add_object("LevelUI", "LevelUI", 0, 0, {})
+    add_object("LevelUISpawner", "LevelUISpawner", 0, 0, {})
     tileset = header.get("tileset", "moor_ground")
     decoset = header.get("deco", "moor_deco")
     lavaset = header.get("lava", "lava")
