@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 
 namespace qm {
@@ -84,9 +85,28 @@ void UISlider::UpdateVisuals() {
         if (UIRect* r = h->GetComponent<UIRect>()) r->anchorMin.x = r->anchorMax.x = t;
 }
 
+void UISlider::ApplyHandleLook() {
+    // Off the old handle first (the handle may have been swapped, or the drag ended).
+    if (GameObject* old = lookedHandle_.get())
+        if (UIImage* img = old->GetComponent<UIImage>()) {
+            img->stateTint = {1, 1, 1, 1};
+            img->overrideSprite.reset();
+        }
+    lookedHandle_ = nullptr;
+    GameObject* h = handle.get();
+    UIImage* img = h ? h->GetComponent<UIImage>() : nullptr;
+    if (!dragPointer_ || !img) return;
+    lookedHandle_ = h;
+    if (handlePressedSprite)
+        img->overrideSprite = handlePressedSprite;
+    else
+        img->stateTint = pressedTint;
+}
+
 void UISlider::OnPointerDown(const PointerData& p) {
     if (dragPointer_) return;
     dragPointer_ = p.pointerId;
+    ApplyHandleLook();
     SetValue(ValueAtScreenX(p.position.x));
 }
 
@@ -96,7 +116,9 @@ void UISlider::OnPointerDrag(const PointerData& p, bool) {
 }
 
 void UISlider::OnPointerUp(const PointerData& p) {
-    if (dragPointer_ == p.pointerId) dragPointer_.reset();
+    if (dragPointer_ != p.pointerId) return;
+    dragPointer_.reset();
+    ApplyHandleLook();
 }
 
 void UISlider::OnEnable() {
@@ -107,13 +129,14 @@ void UISlider::OnEnable() {
 void UISlider::OnDisable() {
     UISelectable::OnDisable();
     dragPointer_.reset();
+    ApplyHandleLook();
 }
 
 void UISlider::Update() {
     UISelectable::Update();
     // The range may have changed under the value.
     SetValue(value_);
-    UpdateVisuals();
+    if (lookedHandle_.get() != (dragPointer_ ? handle.get() : nullptr)) ApplyHandleLook();
 }
 
 void UISlider::VisitFields(FieldVisitor& v) {

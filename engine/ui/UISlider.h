@@ -11,12 +11,16 @@
 // else the fill's parent's, else the slider's own. The first pointer down drives the slider until it is
 // up; other pointers on it meanwhile do nothing. The pointer keeps driving while it slides off the slider.
 //
+// While a pointer drags it, the handle's image shows handlePressedSprite when one is set, else it is
+// darkened by pressedTint (through the image's state tint, never its own colour).
+//
 // onValueChanged gets the new value once per change: setting the value it already has, or dragging
 // within one whole number, fires nothing.
 #include <SDL_rect.h>
 
 #include <optional>
 
+#include "engine/render/Sprite.h"
 #include "engine/ui/UISelectable.h"
 #include "engine/ui/UIValueEvent.h"
 
@@ -34,6 +38,8 @@ class UISlider : public UISelectable {
 
     Ref<GameObject> fill;
     Ref<GameObject> handle;
+    std::optional<Sprite> handlePressedSprite;
+    Color pressedTint{0.7f, 0.7f, 0.7f, 1};
 
     ValueEvent<float> onValueChanged;
 
@@ -74,8 +80,10 @@ class UISlider : public UISelectable {
 
   private:
     float Sanitize(float v) const;
+    void ApplyHandleLook();
     float value_ = 0;
     std::optional<int> dragPointer_;
+    Ref<GameObject> lookedHandle_; // the handle the pressed look was put on
 };
 
 } // namespace qm

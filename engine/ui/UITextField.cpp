@@ -161,9 +161,11 @@ void UITextCaret::Draw(UIPainter& painter, const UIElement& e) const {
     if (c.a <= 0) return;
     int px = t ? t->ScreenPixelSize(e.placement) : std::max(1, static_cast<int>(e.rect.h));
     Vec2 at = CaretPosition(painter, e);
-    // Centred on the end of the text: the glyph's own side bearings would push it right.
+    // Centred a little after the end of the text (the glyph's own side bearings would push it right),
+    // so it never touches the last letter.
     float half = painter.MeasureText(glyph, px).x * 0.5f;
-    painter.DrawText(glyph, std::floor(at.x - half + 0.5f), at.y, px, c);
+    float gap = std::max(1.f, std::floor(static_cast<float>(px) / 12.f));
+    painter.DrawText(glyph, std::floor(at.x - half + gap + 0.5f), at.y, px, c);
 }
 
 } // namespace qm

@@ -323,8 +323,8 @@ TEST(TextField, CaretBlinksAfterTheText) {
     auto shown = caretCalls();
     ASSERT_EQ(shown.size(), 1u);
     // The text starts at x 110 (10 in from the field); at 32 px the test font is 16 wide a character, so
-    // "abc" ends at 158 and the 16-wide caret is centred there.
-    EXPECT_FLOAT_EQ(shown[0].rect.x, 158 - 8);
+    // "abc" ends at 158 and the 16-wide caret is centred 2 pixels (a twelfth of the size) after it.
+    EXPECT_FLOAT_EQ(shown[0].rect.x, 158 - 8 + 2);
     EXPECT_EQ(shown[0].pixelSize, 32);
     // Half a period later it is off, a whole period later on again.
     s.world.Frame(0.6f);
@@ -333,7 +333,7 @@ TEST(TextField, CaretBlinksAfterTheText) {
     EXPECT_EQ(caretCalls().size(), 1u);
     s.ui->TypeText("d");
     ASSERT_EQ(caretCalls().size(), 1u);
-    EXPECT_FLOAT_EQ(caretCalls()[0].rect.x, 174 - 8) << "the caret follows the text";
+    EXPECT_FLOAT_EQ(caretCalls()[0].rect.x, 174 - 8 + 2) << "the caret follows the text";
 }
 
 } // namespace

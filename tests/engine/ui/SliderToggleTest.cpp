@@ -134,6 +134,32 @@ TEST(Slider, FillAndHandleFollowTheValue) {
     qmtest::ExpectRect(s.fill->GetComponent<qm::UIRect>()->ScreenRect(), 100, 940, 1000, 40, "full");
 }
 
+TEST(Slider, GrabbingTheHandleDragsAndLooksPressed) {
+    SliderScene s;
+    s.slider->SetValueWithoutNotify(0.5f);
+    SDL_FRect h = s.handle->GetComponent<qm::UIRect>()->ScreenRect();
+    Vec2 onHandle{h.x + h.w / 2, h.y + 5}; // above the track: only the handle is there
+    ASSERT_EQ(s.ui->RaycastTopmost(onHandle), s.handle);
+    qm::UIImage* img = s.handle->GetComponent<qm::UIImage>();
+    s.Down(0, onHandle);
+    EXPECT_TRUE(s.slider->isDragging());
+    EXPECT_EQ(img->stateTint, s.slider->pressedTint);
+    s.Move(0, {850, onHandle.y});
+    EXPECT_FLOAT_EQ(s.slider->value(), 0.75f);
+    s.Up(0, {850, onHandle.y});
+    EXPECT_FALSE(s.slider->isDragging());
+    EXPECT_EQ(img->stateTint, (qm::Color{1, 1, 1, 1}));
+    // With a pressed frame, the frame instead of the tint.
+    qm::Sprite pressed;
+    pressed.rect = {0, 0, 8, 8};
+    s.slider->handlePressedSprite = pressed;
+    s.Down(0, SliderScene::X(300));
+    EXPECT_NE(img->overrideSprite, std::nullopt);
+    EXPECT_EQ(img->stateTint, (qm::Color{1, 1, 1, 1}));
+    s.slider->gameObject()->SetActive(false);
+    EXPECT_EQ(img->overrideSprite, std::nullopt) << "let go when hidden mid-drag";
+}
+
 TEST(Slider, SlideAreaIsWhereThePointerMaps) {
     SliderScene s;
     // The handle moves inside a slide area inset by 100 on each side: screen x 200..1000.
