@@ -1,0 +1,37 @@
+#pragma once
+// A world with a tween system, stepped at 60 frames a second, and a plain value to tween.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace qmtest {
+
+constexpr float kDt = 1.f / 60.f;
+
+class TweenWorld : public ::testing::Test {
+  protected:
+    TweenWorld() { qm::Log::SetEcho(false); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world.Frame(kDt);
+    }
+    qm::GameObject* Make(const char* name = "Thing") { return world.CreateObject(name); }
+
+    // A float tween of `value` on a fresh object, from the value's current number.
+    qm::TweenHandle TweenValue(float to, float duration) {
+        if (!owner) owner = Make("Owner");
+        return qm::Tween::Float(
+            owner, [this] { return value; }, [this](float v) { value = v; }, to, duration);
+    }
+
+    qm::World world;
+    qm::TweenSystem& tweens = qm::TweenSystem::Of(world);
+    qm::GameObject* owner = nullptr;
+    float value = 0;
+};
+
+} // namespace qmtest
