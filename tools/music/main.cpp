@@ -10,10 +10,11 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: qm_music [--out FILE.ogg|FILE.wav] [--check] [--quiet] SCORE\n"
+    "usage: qm_music [--out FILE.ogg|FILE.wav] [--check] [--quiet] [--events] SCORE\n"
     "  --out FILE   write the rendered loop (44.1 kHz, 16-bit stereo); .ogg goes through oggenc\n"
     "  --check      read the score and render it, write nothing\n"
     "  --quiet      print nothing but errors\n"
+    "  --events     list every note as VOICE BAR TICK LENGTH NOTES (MIDI numbers; drums by name)\n"
     "Prints the song's length, peak and the loop-point check. Exit status: 0 done, 1 a content\n"
     "error (reported as FILE:LINE: message), 2 bad usage.\n";
 
@@ -27,7 +28,7 @@ int UsageError(const std::string& message) {
 int main(int argc, char** argv) {
     using namespace qm::music;
     std::string out, score;
-    bool check = false, quiet = false;
+    bool check = false, quiet = false, events = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out") {
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
             check = true;
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--events") {
+            events = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
             return 0;
@@ -55,6 +58,19 @@ int main(int argc, char** argv) {
         return UsageError("--out must end in .ogg or .wav");
     try {
         const Song song = LoadScore(score);
+        if (events) {
+            for (std::size_t v = 0; v < song.voices.size(); ++v) {
+                for (const Event& e : song.events[v]) {
+                    std::printf("%s %d %d %d", song.voices[v].name.c_str(), e.start / song.TicksPerBar() + 1,
+                                e.start % song.TicksPerBar(), e.length);
+                    if (e.drum >= 0)
+                        std::printf(" %s", song.drums[static_cast<std::size_t>(e.drum)].name.c_str());
+                    for (int n : e.notes)
+                        std::printf(" %d", n);
+                    std::printf("\n");
+                }
+            }
+        }
         const Audio audio = Render(song);
         const Stats stats = Measure(audio);
         if (stats.loopStep > stats.maxStep) {
