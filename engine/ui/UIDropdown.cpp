@@ -169,10 +169,12 @@ void UIDropdown::OnPointerClick(const PointerData&) {
 
 void UIDropdown::OnEnable() {
     RefreshShownValue();
+    OnStateChanged();
 }
 
 void UIDropdown::OnDisable() {
     UISelectable::OnDisable();
+    look.Clear();
     Close();
 }
 

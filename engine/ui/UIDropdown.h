@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISelectable.h"
+#include "engine/ui/UISelectableLook.h"
 #include "engine/ui/UIValueEvent.h"
 
 namespace qm {
@@ -22,6 +23,9 @@ namespace qm {
 class UIDropdown : public UISelectable {
   public:
     QM_BEHAVIOUR(UIDropdown)
+
+    // The pressed and disabled looks of the image on this object.
+    SelectableLook look;
 
     std::vector<std::string> options;
     // An element with a UIText that shows the chosen option.
@@ -71,6 +75,7 @@ class UIDropdown : public UISelectable {
     void VisitFields(FieldVisitor& v) override;
 
   protected:
+    void OnStateChanged() override { look.Apply(gameObject()->GetComponent<UIImage>(), selectionState()); }
     void OnPointerClick(const PointerData&) override;
 
   private:

@@ -109,10 +109,12 @@ void UITextField::UpdateVisuals() {
 
 void UITextField::OnEnable() {
     UpdateVisuals();
+    OnStateChanged();
 }
 
 void UITextField::OnDisable() {
     UISelectable::OnDisable();
+    look.Clear();
     Unfocus();
 }
 

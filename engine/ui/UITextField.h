@@ -15,6 +15,7 @@
 
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UISelectable.h"
+#include "engine/ui/UISelectableLook.h"
 #include "engine/ui/UIValueEvent.h"
 
 namespace qm {
@@ -22,6 +23,9 @@ namespace qm {
 class UITextField : public UISelectable {
   public:
     QM_BEHAVIOUR(UITextField)
+
+    // The pressed and disabled looks of the image on this object.
+    SelectableLook look;
 
     Ref<GameObject> textObject;
     Ref<GameObject> placeholder;
@@ -63,6 +67,7 @@ class UITextField : public UISelectable {
     void VisitFields(FieldVisitor& v) override;
 
   protected:
+    void OnStateChanged() override { look.Apply(gameObject()->GetComponent<UIImage>(), selectionState()); }
     void OnPointerClick(const PointerData&) override { Focus(); }
 
   private:

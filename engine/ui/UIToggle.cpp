@@ -28,6 +28,12 @@ void UIToggle::UpdateVisuals() {
 
 void UIToggle::OnEnable() {
     UpdateVisuals();
+    OnStateChanged();
+}
+
+void UIToggle::OnDisable() {
+    UISelectable::OnDisable();
+    look.Clear();
 }
 
 void UIToggle::VisitFields(FieldVisitor& v) {

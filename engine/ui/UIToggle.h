@@ -2,6 +2,7 @@
 // A toggle (a check box, an on/off switch): a click flips isOn, the checkmark object is shown while it is
 // on, and onValueChanged gets the new state once per change.
 #include "engine/ui/UISelectable.h"
+#include "engine/ui/UISelectableLook.h"
 #include "engine/ui/UIValueEvent.h"
 
 namespace qm {
@@ -9,6 +10,9 @@ namespace qm {
 class UIToggle : public UISelectable {
   public:
     QM_BEHAVIOUR(UIToggle)
+
+    // The pressed and disabled looks of the image on this object.
+    SelectableLook look;
 
     // Active while on, inactive while off.
     Ref<GameObject> checkmark;
@@ -22,9 +26,11 @@ class UIToggle : public UISelectable {
     bool Flip();
 
     void OnEnable() override;
+    void OnDisable() override;
     void VisitFields(FieldVisitor& v) override;
 
   protected:
+    void OnStateChanged() override { look.Apply(gameObject()->GetComponent<UIImage>(), selectionState()); }
     void OnPointerClick(const PointerData&) override { Flip(); }
 
   private:
