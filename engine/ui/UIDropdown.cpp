@@ -67,6 +67,26 @@ void UIDropdown::Close() {
     world().Destroy(l);
 }
 
+bool UIDropdown::Press() {
+    if (!IsInteractable()) return false;
+    if (isOpen()) {
+        Pick(highlighted_);
+        return true;
+    }
+    Open();
+    return isOpen();
+}
+
+void UIDropdown::ColourRows() {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (GameObject* item = items_[i].get())
+            if (UIImage* img = item->GetComponent<UIImage>()) {
+                Color c = static_cast<int>(i) == highlighted_ ? chosenItemColor : itemColor;
+                // Rows drawn with a sprite keep it untinted and only take the alpha.
+                img->color = itemSprite ? Color{1, 1, 1, c.a} : c;
+            }
+}
+
 void UIDropdown::Pick(int index) {
     Close();
     SetValue(index);
@@ -74,6 +94,13 @@ void UIDropdown::Pick(int index) {
 
 bool UIDropdown::Step(int direction) {
     if (!IsInteractable() || direction == 0 || options.empty()) return false;
+    if (isOpen()) {
+        int old = highlighted_;
+        highlighted_ =
+            std::clamp(highlighted_ + (direction > 0 ? 1 : -1), 0, static_cast<int>(items_.size()) - 1);
+        ColourRows();
+        return highlighted_ != old;
+    }
     int old = value_;
     SetValue(value_ + (direction > 0 ? 1 : -1));
     return value_ != old;
@@ -143,8 +170,7 @@ void UIDropdown::BuildList() {
         ir->pivot = {0.5f, 1};
         ir->sizeDelta = {-2 * listPadding, itemHeight};
         ir->anchoredPosition = {0, -listPadding - itemHeight * static_cast<float>(i)};
-        bool chosen = static_cast<int>(i) == value_;
-        PanelImage(item, itemSprite, itemBorder, chosen ? chosenItemColor : itemColor);
+        PanelImage(item, itemSprite, itemBorder, itemColor);
         int index = static_cast<int>(i);
         item->AddComponent<UIButton>()->onClick.Add(item, [self, index] {
             if (UIDropdown* d = self.get()) d->Pick(index);
@@ -158,6 +184,8 @@ void UIDropdown::BuildList() {
         t->color = textColor;
         items_.push_back(item);
     }
+    highlighted_ = std::max(0, value_);
+    ColourRows();
 }
 
 void UIDropdown::OnPointerClick(const PointerData&) {

@@ -62,8 +62,13 @@ class UIDropdown : public UISelectable {
     void Close();
     // Chooses an option as a click on its row does: closes the list, then sets the value.
     void Pick(int index);
-    // Menu navigation while closed: the next or previous option (clamped). Returns whether it changed.
+    // Menu navigation. Closed: Step chooses the next or previous option (clamped). Open: Step moves the
+    // highlighted row (drawn in chosenItemColor; it starts on the chosen option), and Press picks it;
+    // closed, Press opens the list. Each returns whether anything changed.
     bool Step(int direction);
+    bool Press();
+    // The highlighted row of the open list (-1 while closed).
+    int highlighted() const { return isOpen() ? highlighted_ : -1; }
 
     // The open list's parts (null while closed), for navigation and tests.
     GameObject* listObject() const;
@@ -81,9 +86,11 @@ class UIDropdown : public UISelectable {
   private:
     int Clamp(int index) const;
     void BuildList();
+    void ColourRows();
     Ref<GameObject> list_;
     std::vector<Ref<GameObject>> items_;
     int value_ = 0;
+    int highlighted_ = -1;
 };
 
 } // namespace qm

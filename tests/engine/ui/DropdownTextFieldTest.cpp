@@ -133,6 +133,26 @@ TEST(Dropdown, ListSitsAboveEverythingAndFlipsUpNearTheBottom) {
     EXPECT_EQ(s.dropdown->value(), 0);
 }
 
+TEST(Dropdown, MenuNavigationOpensMovesAndPicks) {
+    DropdownScene s;
+    auto rowColour = [&](int i) { return s.dropdown->itemObject(i)->GetComponent<qm::UIImage>()->color; };
+    EXPECT_EQ(s.dropdown->highlighted(), -1);
+    EXPECT_TRUE(s.dropdown->Press()) << "opens";
+    ASSERT_TRUE(s.dropdown->isOpen());
+    EXPECT_EQ(s.dropdown->highlighted(), 1) << "starts on the chosen option";
+    EXPECT_EQ(rowColour(1), s.dropdown->chosenItemColor);
+    EXPECT_TRUE(s.dropdown->Step(1));
+    EXPECT_FALSE(s.dropdown->Step(1)) << "clamped at the last row";
+    EXPECT_EQ(s.dropdown->highlighted(), 2);
+    EXPECT_EQ(rowColour(2), s.dropdown->chosenItemColor);
+    EXPECT_EQ(rowColour(1), s.dropdown->itemColor);
+    EXPECT_TRUE(s.fired.empty()) << "moving the highlight chooses nothing yet";
+    EXPECT_TRUE(s.dropdown->Press());
+    EXPECT_FALSE(s.dropdown->isOpen());
+    EXPECT_EQ(s.dropdown->value(), 2);
+    EXPECT_EQ(s.fired, (std::vector<int>{2}));
+}
+
 TEST(Dropdown, ValueStaysWithinTheOptions) {
     DropdownScene s;
     s.dropdown->SetValue(7);
