@@ -25,7 +25,8 @@
 //
 // The frame. The world's TweenSystem steps tweens once a frame, in BeforeLateUpdate: after the Update
 // hooks, routines and delayed calls, before the LateUpdate hooks, so cameras and late code see this
-// frame's tweened values. A tween made before that point of a frame (in an Update, a trigger, between
+// frame's tweened values (beside the render system's animators, which step in the same phase, in the
+// order the systems were added). A tween made before that point of a frame (in an Update, a trigger, between
 // frames) takes its first step in that frame's pass, with the frame's whole step; one made during the pass
 // itself (in an OnComplete) takes its first step in the next frame.
 //
@@ -39,7 +40,10 @@
 // value it changes, or the owner given to Tween::Float. When the target is destroyed its tweens are
 // dropped silently (no callback, no further write). Kill(object) and IsTweening(object) take an object or
 // a component: a GameObject covers the tweens of its Transform and of all its components; a component
-// covers its own tweens only; Kill(transform) covers only the moves and scales of that Transform.
+// covers its own tweens only; Kill(transform) covers only the moves and scales of that Transform. Pass
+// live targets (or null): a Ref's get() reads null once its target is gone. Tweens keep running while
+// their object is inactive. A scene load needs nothing: the old scene's tweens drop with their targets,
+// while tweens of persistent objects, and Float tweens without an owner, carry on.
 //
 // The system. Tweens belong to the TweenSystem of their target's world. Add it when the world is made
 // (TweenSystem::Of(world) at start-up): a tween made in a world without one adds it on the spot, which is

@@ -303,3 +303,23 @@ TEST_F(TweenWorld, HandleOutlivesItsTween) {
     EXPECT_FALSE(empty.IsActive());
     empty.SetEase(Ease::Linear).Kill();
 }
+
+namespace {
+// Reads a tweened value in Update and in LateUpdate.
+class Reader : public Behaviour {
+  public:
+    const float* value = nullptr;
+    float inUpdate = -1, inLateUpdate = -1;
+    void Update() override { inUpdate = *value; }
+    void LateUpdate() override { inLateUpdate = *value; }
+};
+} // namespace
+
+TEST_F(TweenWorld, TweensStepBetweenUpdateAndLateUpdate) {
+    auto* reader = Make("Reader")->AddComponent<Reader>();
+    reader->value = &value;
+    TweenValue(1, 1).SetEase(Ease::Linear);
+    Frames(30);
+    EXPECT_NEAR(reader->inUpdate, 29.f / 60, 1e-4f) << "Update sees the last frame's value";
+    EXPECT_NEAR(reader->inLateUpdate, 30.f / 60, 1e-4f) << "LateUpdate sees this frame's";
+}
