@@ -127,7 +127,8 @@ TEST_F(TweenWorld, PunchReturnsExactlyToTheStartScale) {
         float elasticity;
     };
     const std::vector<Case> cases = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {10, 0.5f}, {3, 2}, {-2, 0.5f}};
-    const Vec3 start{2, -2, 1}; // mirrored: the punch still pushes the size outwards along +punch
+    // Small and mirrored (the punch still pushes along +punch): a small start shows any rounding at the end.
+    const Vec3 start{0.3f, -0.3f, 1};
     const Vec3 punch{0.5f, 0.5f, 0};
     for (const Case& c : cases) {
         std::string what =
@@ -276,14 +277,28 @@ TEST_F(TweenWorld, DestroyedTargetIsDroppedSilently) {
         source, [source] { return source->volume; }, [source](float v) { source->volume = v; }, 0, 1)
         .OnComplete(count);
     Tween::Move(keeper->transform(), {2, 0, 0}, 1).OnComplete(count);
+    // A setter that outlives its owner shows whether the tween still writes.
+    auto* doomedOwner = doomed->AddComponent<Volume>();
+    float outside = 0;
+    int writes = 0;
+    Tween::Float(
+        doomedOwner, [&] { return outside; },
+        [&](float v) {
+            outside = v;
+            ++writes;
+        },
+        1, 1)
+        .OnComplete(count);
     Frames(20);
     world.Destroy(doomed);
     world.Destroy(sprite);
     world.Destroy(source);
     Frames(1); // torn down at the end of this frame
+    const int writesBeforeTeardown = writes;
     EXPECT_TRUE(Tween::IsTweening(keeper->transform()));
     EXPECT_EQ(tweens.ActiveCount(), 1) << "the dead targets' tweens are gone";
     Frames(60);
+    EXPECT_EQ(writes, writesBeforeTeardown) << "no write after the owner is gone";
     EXPECT_EQ(completions, 1) << "only the keeper's move ends";
     EXPECT_EQ(keeper->transform().position(), Vec3(2, 0, 0));
     EXPECT_EQ(tweens.ActiveCount(), 0);
