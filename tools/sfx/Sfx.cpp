@@ -1,0 +1,470 @@
+#include "tools/sfx/Sfx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+namespace qm::sfx {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+std::string Trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(a, b - a + 1));
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// A note name (C4, F#5, Bb3; A4 = 440 Hz) as Hz, or -1 when the word is not one.
+double NoteHz(const std::string& w) {
+    static const std::map<char, int> kSemis = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                               {'G', -2}, {'A', 0},  {'B', 2}};
+    if (w.size() < 2) return -1;
+    auto it = kSemis.find(static_cast<char>(std::toupper(static_cast<unsigned char>(w[0]))));
+    if (it == kSemis.end()) return -1;
+    int semi = it->second;
+    size_t i = 1;
+    if (w[i] == '#') {
+        ++semi;
+        ++i;
+    } else if (w[i] == 'b') {
+        --semi;
+        ++i;
+    }
+    if (i + 1 != w.size() || !std::isdigit(static_cast<unsigned char>(w[i]))) return -1;
+    int octave = w[i] - '0';
+    return 440.0 * std::pow(2.0, (semi + 12 * (octave - 4)) / 12.0);
+}
+
+struct Parser {
+    std::string file;
+    int line = 0;
+
+    [[noreturn]] void Fail(const std::string& message) const { throw SfxError(file, line, message); }
+
+    double Number(const std::string& key, const std::string& w) const {
+        char* end = nullptr;
+        double v = std::strtod(w.c_str(), &end);
+        if (w.empty() || *end != '\0' || !std::isfinite(v)) Fail(key + ": \"" + w + "\" is not a number");
+        return v;
+    }
+    double Ranged(const std::string& key, const std::string& w, double lo, double hi) const {
+        double v = Number(key, w);
+        if (v < lo || v > hi) {
+            std::ostringstream m;
+            m << key << ": " << w << " is out of range (" << lo << " to " << hi << ")";
+            Fail(m.str());
+        }
+        return v;
+    }
+    double Hz(const std::string& key, const std::string& w, double lo, double hi) const {
+        double n = NoteHz(w);
+        if (n > 0) return n;
+        return Ranged(key, w, lo, hi);
+    }
+    void Count(const std::string& key, const std::vector<std::string>& args, size_t lo, size_t hi,
+               const char* what) const {
+        if (args.size() < lo || args.size() > hi) Fail(key + " takes " + what);
+    }
+};
+
+} // namespace
+
+SfxError::SfxError(const std::string& file, int line, const std::string& message)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(file), line_(line) {}
+
+double Sound::Seconds() const {
+    if (length > 0) return length;
+    double end = 0;
+    for (const Voice& v : voices)
+        end = std::max(end, v.start + (v.repeat - 1) * v.every + v.duration + v.env.release);
+    return end;
+}
+
+Sound ParseSfx(std::string_view text, const std::string& fileName) {
+    Sound s;
+    s.file = fileName;
+    Parser p{fileName};
+    Voice* v = nullptr;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int lastLine = 0;
+    while (std::getline(in, raw)) {
+        ++p.line;
+        // A comment starts with a '#' at the start of a word (so "C#5" stays a note).
+        std::string line = raw;
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line.resize(i);
+                break;
+            }
+        std::vector<std::string> w = Words(Trim(line));
+        if (w.empty()) continue;
+        lastLine = p.line;
+        const std::string key = w[0];
+        const std::vector<std::string> args(w.begin() + 1, w.end());
+        auto needVoice = [&] {
+            if (!v) p.Fail("\"" + key + "\" belongs to a voice: start one with \"voice WAVE\" first");
+        };
+        if (key == "voice") {
+            p.Count(key, args, 1, 1, "one wave: square, triangle, saw, noise or sine");
+            static const std::map<std::string, Wave> kWaves = {{"square", Wave::Square},
+                                                               {"triangle", Wave::Triangle},
+                                                               {"saw", Wave::Saw},
+                                                               {"noise", Wave::Noise},
+                                                               {"sine", Wave::Sine}};
+            auto it = kWaves.find(args[0]);
+            if (it == kWaves.end())
+                p.Fail("unknown wave \"" + args[0] + "\" (square, triangle, saw, noise or sine)");
+            s.voices.emplace_back();
+            v = &s.voices.back();
+            v->line = p.line;
+            v->wave = it->second;
+            if (v->wave == Wave::Noise) v->pitch = 8000;
+        } else if (key == "length") {
+            p.Count(key, args, 1, 1, "one value in seconds");
+            s.length = p.Ranged(key, args[0], kMinSeconds, kMaxSeconds);
+            s.lengthLine = p.line;
+        } else if (key == "level") {
+            p.Count(key, args, 1, 1, "one value in dB (0 or below)");
+            s.level = p.Ranged(key, args[0], -24, 0);
+        } else if (key == "loop") {
+            p.Count(key, args, 0, 0, "no value");
+            s.loop = true;
+        } else if (key == "seed") {
+            p.Count(key, args, 1, 1, "one whole number");
+            s.seed = static_cast<uint32_t>(p.Ranged(key, args[0], 1, 4294967295.0));
+        } else if (key == "lowpass" && !v) {
+            p.Count(key, args, 1, 1, "one value in Hz (before the first voice: over the whole mix)");
+            s.lowpass = p.Ranged(key, args[0], 20, 20000);
+        } else if (key == "start") {
+            needVoice();
+            p.Count(key, args, 1, 1, "one value in seconds");
+            v->start = p.Ranged(key, args[0], 0, kMaxSeconds);
+        } else if (key == "duration") {
+            needVoice();
+            p.Count(key, args, 1, 1, "one value in seconds");
+            v->duration = p.Ranged(key, args[0], 0.001, kMaxSeconds);
+        } else if (key == "volume") {
+            needVoice();
+            p.Count(key, args, 1, 1, "one value from 0 to 1");
+            v->volume = p.Ranged(key, args[0], 0, 1);
+        } else if (key == "pitch") {
+            needVoice();
+            p.Count(key, args, 1, 1, "one value in Hz or a note name (A4)");
+            v->pitch = p.Hz(key, args[0], 10, v->wave == Wave::Noise ? 44100 : 20000);
+        } else if (key == "slide") {
+            needVoice();
+            p.Count(key, args, 1, 2, "a target in Hz or a note name, and optionally its time in seconds");
+            v->slideTo = p.Hz(key, args[0], 10, v->wave == Wave::Noise ? 44100 : 20000);
+            v->slideTime = args.size() > 1 ? p.Ranged(key, args[1], 0.001, kMaxSeconds) : 0;
+        } else if (key == "duty") {
+            needVoice();
+            p.Count(key, args, 1, 2, "a duty from 0.05 to 0.95, and optionally the duty it sweeps to");
+            if (v->wave != Wave::Square) p.Fail("duty is for square voices only");
+            v->duty = p.Ranged(key, args[0], 0.05, 0.95);
+            v->dutyTo = args.size() > 1 ? p.Ranged(key, args[1], 0.05, 0.95) : -1;
+        } else if (key == "env") {
+            needVoice();
+            p.Count(key, args, 4, 4, "four values: attack decay sustain release");
+            v->env.attack = p.Ranged("attack", args[0], 0, kMaxSeconds);
+            v->env.decay = p.Ranged("decay", args[1], 0, kMaxSeconds);
+            v->env.sustain = p.Ranged("sustain", args[2], 0, 1);
+            v->env.release = p.Ranged("release", args[3], 0, kMaxSeconds);
+        } else if (key == "attack" || key == "decay" || key == "release") {
+            needVoice();
+            p.Count(key, args, 1, 1, "one value in seconds");
+            double& slot = key == "attack" ? v->env.attack : key == "decay" ? v->env.decay : v->env.release;
+            slot = p.Ranged(key, args[0], 0, kMaxSeconds);
+        } else if (key == "sustain") {
+            needVoice();
+            p.Count(key, args, 1, 1, "one level from 0 to 1");
+            v->env.sustain = p.Ranged(key, args[0], 0, 1);
+        } else if (key == "vibrato" || key == "tremolo") {
+            needVoice();
+            bool vib = key == "vibrato";
+            p.Count(key, args, 2, 2,
+                    vib ? "a rate in Hz and a depth in semitones" : "a rate in Hz and a depth from 0 to 1");
+            (vib ? v->vibratoRate : v->tremoloRate) = p.Ranged(key, args[0], 0, 100);
+            (vib ? v->vibratoDepth : v->tremoloDepth) = p.Ranged(key, args[1], 0, vib ? 24 : 1);
+        } else if (key == "arp") {
+            needVoice();
+            if (args.size() < 2) p.Fail("arp takes a step in seconds and one or more semitone offsets");
+            v->arpStep = p.Ranged(key, args[0], 0.005, kMaxSeconds);
+            v->arp.clear();
+            for (size_t i = 1; i < args.size(); ++i)
+                v->arp.push_back(p.Ranged(key, args[i], -36, 36));
+        } else if (key == "lowpass") {
+            p.Count(key, args, 1, 2, "a cut-off in Hz, and optionally the cut-off it sweeps to");
+            v->lowpass = p.Ranged(key, args[0], 20, 20000);
+            v->lowpassTo = args.size() > 1 ? p.Ranged(key, args[1], 20, 20000) : v->lowpass;
+        } else if (key == "repeat") {
+            needVoice();
+            p.Count(key, args, 2, 4,
+                    "a count, the seconds between starts, and optionally pitch and volume factors");
+            v->repeat = static_cast<int>(p.Ranged(key, args[0], 1, 64));
+            if (v->repeat != p.Number(key, args[0])) p.Fail("repeat: the count must be a whole number");
+            v->every = p.Ranged(key, args[1], 0.001, kMaxSeconds);
+            v->repeatPitch = args.size() > 2 ? p.Ranged(key, args[2], 0.25, 4) : 1;
+            v->repeatVolume = args.size() > 3 ? p.Ranged(key, args[3], 0, 2) : 1;
+        } else {
+            p.Fail("unknown word \"" + key + "\"");
+        }
+    }
+    if (s.voices.empty()) {
+        p.line = std::max(lastLine, 1);
+        p.Fail("no voice: a sound needs at least one \"voice WAVE\"");
+    }
+    const double seconds = s.Seconds();
+    if (seconds < kMinSeconds || seconds > kMaxSeconds) {
+        // The voice that ends last is the one to shorten or lengthen.
+        const Voice* last = &s.voices.front();
+        for (const Voice& x : s.voices)
+            if (x.start + (x.repeat - 1) * x.every + x.duration + x.env.release >=
+                last->start + (last->repeat - 1) * last->every + last->duration + last->env.release)
+                last = &x;
+        p.line = last->line;
+        std::ostringstream m;
+        m << "the sound lasts " << seconds << " s; sounds last " << kMinSeconds << " to " << kMaxSeconds
+          << " s";
+        p.Fail(m.str());
+    }
+    for (const Voice& x : s.voices)
+        if (x.start >= seconds) {
+            p.line = x.line;
+            p.Fail("the voice starts after the sound's end");
+        }
+    return s;
+}
+
+Sound LoadSfx(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SfxError(path.string(), 0, "cannot open the file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseSfx(text.str(), path.string());
+}
+
+namespace {
+
+struct Rng {
+    uint32_t state;
+    double Next() { // -1..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state / 2147483647.5 - 1.0;
+    }
+};
+
+double EnvAt(const Envelope& e, double t, double held) {
+    auto heldLevel = [&](double u) {
+        if (u < e.attack) return u / e.attack;
+        u -= e.attack;
+        if (u < e.decay) return 1.0 - (1.0 - e.sustain) * u / e.decay;
+        return e.sustain;
+    };
+    if (t < held) return heldLevel(t);
+    double gate = heldLevel(held);
+    if (e.release <= 0) return 0;
+    return std::max(0.0, gate * (1.0 - (t - held) / e.release));
+}
+
+// Two one-pole low-passes in a row (12 dB per octave).
+struct LowPass {
+    double a = 0, b = 0;
+    double Step(double x, double hz) {
+        double k = 1.0 - std::exp(-kTwoPi * hz / kSampleRate);
+        a += k * (x - a);
+        b += k * (a - b);
+        return b;
+    }
+};
+
+void RenderVoice(const Voice& v, int index, uint32_t seed, bool loop, std::vector<double>& out) {
+    const auto n = static_cast<int64_t>(out.size());
+    Rng rng{seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u};
+    for (int r = 0; r < v.repeat; ++r) {
+        const double pitchMul = std::pow(v.repeatPitch, r);
+        const double volMul = std::pow(v.repeatVolume, r);
+        const auto first = static_cast<int64_t>(std::llround((v.start + r * v.every) * kSampleRate));
+        const double total = v.duration + v.env.release;
+        const auto count = static_cast<int64_t>(std::ceil(total * kSampleRate));
+        const double slideTime = v.slideTime > 0 ? v.slideTime : v.duration;
+        double phase = 0, held = rng.Next();
+        LowPass lp;
+        for (int64_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / kSampleRate;
+            double f = v.pitch * pitchMul;
+            if (v.slideTo > 0) f *= std::pow(v.slideTo / v.pitch, std::min(t / slideTime, 1.0));
+            if (!v.arp.empty()) {
+                auto step = static_cast<size_t>(t / v.arpStep) % v.arp.size();
+                f *= std::pow(2.0, v.arp[step] / 12.0);
+            }
+            if (v.vibratoDepth > 0)
+                f *= std::pow(2.0, v.vibratoDepth * std::sin(kTwoPi * v.vibratoRate * t) / 12.0);
+            phase += f / kSampleRate;
+            bool wrapped = phase >= 1.0;
+            phase -= std::floor(phase);
+            double x = 0;
+            switch (v.wave) {
+            case Wave::Square: {
+                double d =
+                    v.dutyTo >= 0 ? v.duty + (v.dutyTo - v.duty) * std::min(t / v.duration, 1.0) : v.duty;
+                x = phase < d ? 1.0 : -1.0;
+                break;
+            }
+            case Wave::Triangle:
+                x = 1.0 - 4.0 * std::abs(phase - 0.5);
+                break;
+            case Wave::Saw:
+                x = 2.0 * phase - 1.0;
+                break;
+            case Wave::Sine:
+                x = std::sin(kTwoPi * phase);
+                break;
+            case Wave::Noise:
+                if (wrapped) held = rng.Next();
+                x = held;
+                break;
+            }
+            double amp = v.volume * volMul * EnvAt(v.env, t, v.duration);
+            if (v.tremoloDepth > 0)
+                amp *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * std::sin(kTwoPi * v.tremoloRate * t));
+            if (v.lowpass > 0)
+                x = lp.Step(x, v.lowpass + (v.lowpassTo - v.lowpass) * std::min(t / total, 1.0));
+            int64_t at = first + i;
+            if (at >= n) {
+                if (!loop) break;
+                at %= n;
+            }
+            out[static_cast<size_t>(at)] += x * amp;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::int16_t> Render(const Sound& sound) {
+    const auto n = static_cast<size_t>(std::llround(sound.Seconds() * kSampleRate));
+    std::vector<double> mix(n, 0.0);
+    for (size_t i = 0; i < sound.voices.size(); ++i)
+        RenderVoice(sound.voices[i], static_cast<int>(i), sound.seed, sound.loop, mix);
+
+    // The mix's filters: a DC blocker (square waves of uneven duty carry an offset) and the
+    // optional low-pass. A loop runs them round twice so that its start joins its end.
+    std::vector<double> out(n);
+    double dcX = 0, dcY = 0;
+    LowPass lp;
+    for (int pass = 0; pass < (sound.loop ? 2 : 1); ++pass)
+        for (size_t i = 0; i < n; ++i) {
+            double y = mix[i] - dcX + 0.995 * dcY;
+            dcX = mix[i];
+            dcY = y;
+            out[i] = sound.lowpass > 0 ? lp.Step(y, sound.lowpass) : y;
+        }
+    if (!sound.loop) {
+        // A cut tail ends in silence, not a click.
+        const size_t fade = std::min<size_t>(n, kSampleRate * 3 / 1000);
+        for (size_t i = 0; i < fade; ++i)
+            out[n - 1 - i] *= static_cast<double>(i) / fade;
+    }
+    double peak = 0;
+    for (double x : out)
+        peak = std::max(peak, std::abs(x));
+    if (peak <= 1e-9) throw SfxError(sound.file, sound.voices.front().line, "the sound is silent");
+    const double target = 32768.0 * std::pow(10.0, (kPeakDb + sound.level) / 20.0);
+    std::vector<std::int16_t> pcm(n);
+    for (size_t i = 0; i < n; ++i)
+        pcm[i] = static_cast<std::int16_t>(std::trunc(std::clamp(out[i] / peak * target, -32767.0, 32767.0)));
+    return pcm;
+}
+
+Stats Measure(const std::vector<std::int16_t>& samples) {
+    Stats s;
+    s.seconds = static_cast<double>(samples.size()) / kSampleRate;
+    int peak = 0;
+    double sum = 0;
+    for (std::int16_t x : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(x)));
+        sum += static_cast<double>(x) * x;
+    }
+    if (peak > 0) s.peakDb = 20 * std::log10(peak / 32768.0);
+    if (sum > 0) s.rmsDb = 20 * std::log10(std::sqrt(sum / samples.size()) / 32768.0);
+    // Windows of 100 ms every 10 ms (the whole sound when it is shorter).
+    const size_t window = std::min<size_t>(samples.size(), kSampleRate / 10);
+    double loudest = 0;
+    for (size_t at = 0; window > 0 && at + window <= samples.size(); at += kSampleRate / 100) {
+        double w = 0;
+        for (size_t i = at; i < at + window; ++i)
+            w += static_cast<double>(samples[i]) * samples[i];
+        loudest = std::max(loudest, w / window);
+    }
+    if (loudest > 0) s.loudDb = 20 * std::log10(std::sqrt(loudest) / 32768.0);
+    return s;
+}
+
+void WriteWav(const std::vector<std::int16_t>& samples, const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) throw std::runtime_error(path.string() + ": cannot write the file");
+    auto u32 = [&](uint32_t v) {
+        unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        out.write(reinterpret_cast<const char*>(b), 4);
+    };
+    auto u16 = [&](uint16_t v) {
+        unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+        out.write(reinterpret_cast<const char*>(b), 2);
+    };
+    const auto bytes = static_cast<uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kSampleRate);
+    u32(kSampleRate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (std::int16_t x : samples)
+        u16(static_cast<uint16_t>(x));
+    if (!out) throw std::runtime_error(path.string() + ": cannot write the file");
+}
+
+std::vector<std::int16_t> ReadWav(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t i) {
+        return d[i] | (d[i + 1] << 8) | (d[i + 2] << 16) | (static_cast<uint32_t>(d[i + 3]) << 24);
+    };
+    auto u16 = [&](size_t i) { return static_cast<uint16_t>(d[i] | (d[i + 1] << 8)); };
+    if (d.size() < 44 || std::memcmp(d.data(), "RIFF", 4) != 0 ||
+        std::memcmp(d.data() + 8, "WAVEfmt ", 8) != 0 || u16(20) != 1 || u16(22) != 1 || u16(34) != 16 ||
+        std::memcmp(d.data() + 36, "data", 4) != 0)
+        throw std::runtime_error(path.string() + ": not a 16-bit mono PCM WAV");
+    const size_t bytes = std::min<size_t>(u32(40), d.size() - 44);
+    std::vector<std::int16_t> out(bytes / 2);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::int16_t>(u16(44 + 2 * i));
+    return out;
+}
+
+} // namespace qm::sfx
