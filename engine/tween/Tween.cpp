@@ -145,6 +145,11 @@ void TweenState::SetTarget(Object* o) {
         ownerObject_ = b->gameObject();
 }
 
+void TweenState::SetTarget(Behaviour& c, Transform& t) {
+    SetTarget(&c);
+    keyTransform_ = &t;
+}
+
 void TweenState::StartNow() {
     started_ = true;
     Begin();
@@ -271,6 +276,21 @@ TweenHandle PunchScale(Transform& t, Vec3 punch, float duration, int vibrato, fl
     tw->SetTarget(t);
     tw->ease = Ease::Linear;
     return Launch(WorldOf(t.gameObject()), std::move(tw), duration);
+}
+
+TweenHandle Scale(UIRect& rect, Vec3 to, float duration) {
+    Transform& t = rect.transform();
+    auto tw = std::make_shared<ValueTween<Vec3>>([&t] { return t.localScale(); },
+                                                 [&t](Vec3 v) { t.SetLocalScale(v); }, to);
+    tw->SetTarget(rect, t);
+    return Launch(WorldOf(rect.gameObject()), std::move(tw), duration);
+}
+
+TweenHandle PunchScale(UIRect& rect, Vec3 punch, float duration, int vibrato, float elasticity) {
+    auto tw = std::make_shared<PunchTween>(rect.transform(), punch, vibrato, elasticity);
+    tw->SetTarget(rect, rect.transform());
+    tw->ease = Ease::Linear;
+    return Launch(WorldOf(rect.gameObject()), std::move(tw), duration);
 }
 
 TweenHandle Fade(Renderer& r, float to, float duration) {

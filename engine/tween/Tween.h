@@ -5,8 +5,8 @@
 //
 //   Tween::Move(transform(), {4, 2, 0}, 1.5f);                       // world position, default ease
 //   Tween::Fade(*group, 1, 0.5f).SetUpdate(true).OnComplete([this] { ... });
-//   Tween::PunchScale(rect->transform(), {0.07f, 0.07f, 0}, 0.75f, 0, 0).SetLoops(-1);
-//   Tween::Kill(rect->gameObject());                                  // every tween on the button
+//   Tween::PunchScale(*rect, {0.07f, 0.07f, 0}, 0.75f, 0, 0).SetLoops(-1);
+//   Tween::Kill(rect);                                                // every tween on the rectangle
 //
 // Starting values. A tween reads its starting value when it starts, that is on its first step after the
 // delay, so a fade "to 0 after 2 seconds" fades from whatever alpha there is two seconds later.
@@ -40,7 +40,8 @@
 // value it changes, or the owner given to Tween::Float. When the target is destroyed its tweens are
 // dropped silently (no callback, no further write). Kill(object) and IsTweening(object) take an object or
 // a component: a GameObject covers the tweens of its Transform and of all its components; a component
-// covers its own tweens only; Kill(transform) covers only the moves and scales of that Transform. Pass
+// covers its own tweens only; Kill(transform) covers only the moves and scales of that Transform. The
+// scales made on a UIRect count as the rectangle's and as its Transform's. Pass
 // live targets (or null): a Ref's get() reads null once its target is gone. Tweens keep running while
 // their object is inactive. A scene load needs nothing: the old scene's tweens drop with their targets,
 // while tweens of persistent objects, and Float tweens without an owner, carry on.
@@ -112,6 +113,10 @@ TweenHandle Scale(Transform& t, Vec3 to, float duration);
 // of the size of the push: 0 never goes below the start, 1 as far as the push) and a smaller push
 // forward, the swings shrinking evenly to nothing at the end. vibrato 0 is a single push out and back.
 TweenHandle PunchScale(Transform& t, Vec3 punch, float duration, int vibrato, float elasticity);
+// The same on a UI element: its Transform's scale, with the element's UIRect as the target as well, so
+// Kill(rect) stops them along with its anchored moves (a selected button's pulse).
+TweenHandle Scale(UIRect& rect, Vec3 to, float duration);
+TweenHandle PunchScale(UIRect& rect, Vec3 punch, float duration, int vibrato, float elasticity);
 // The alpha of a sprite (or any) renderer's colour, a UI graphic's colour, a canvas group.
 TweenHandle Fade(Renderer& r, float to, float duration);
 TweenHandle Fade(UIGraphic& g, float to, float duration);

@@ -28,6 +28,8 @@ class TweenState {
     // and the Transform; a component or Float-owner tween: that object (and its GameObject).
     void SetTarget(Transform& t);
     void SetTarget(Object* o);
+    // A component that stands for a Transform (a UI element's rectangle): matched by both.
+    void SetTarget(Behaviour& c, Transform& t);
     bool TargetAlive() const { return !hasLife_ || life_; }
     bool Matches(const Object* o) const { return o && (o == keyObject_ || o == ownerObject_); }
     bool Matches(const Transform* t) const { return t && t == keyTransform_; }

@@ -174,23 +174,51 @@ TEST_F(TweenWorld, PunchShapeOfOneOscillation) {
 }
 
 TEST_F(TweenWorld, EndlessPunchOfASelectedButtonStopsOnDeselect) {
-    GameObject* button = Make("Button");
-    auto* rect = button->AddComponent<UIRect>();
-    Transform& t = rect->transform();
-    Tween::PunchScale(t, {0.07f, 0.07f, 0}, 0.75f, 0, 0).SetLoops(-1);
-    for (int loop = 1; loop <= 3; ++loop) {
-        Frames(45);
-        ExpectVec(t.localScale(), {1, 1, 1}, 1e-4f, "back at the start after each play");
+    struct Case {
+        const char* what;
+        bool onRect; // the punch made on the rectangle, or on its Transform
+        std::function<int(GameObject*)> kill;
+    };
+    const std::vector<Case> cases = {
+        {"rect punch, killed by rect", true,
+         [](GameObject* go) { return Tween::Kill(go->GetComponent<UIRect>()); }},
+        {"rect punch, killed by transform", true,
+         [](GameObject* go) { return Tween::Kill(go->transform()); }},
+        {"rect punch, killed by object", true, [](GameObject* go) { return Tween::Kill(go); }},
+        {"transform punch, killed by object", false, [](GameObject* go) { return Tween::Kill(go); }},
+    };
+    for (const Case& c : cases) {
+        GameObject* button = Make("Button");
+        auto* rect = button->AddComponent<UIRect>();
+        Transform& t = rect->transform();
+        if (c.onRect)
+            Tween::PunchScale(*rect, {0.07f, 0.07f, 0}, 0.75f, 0, 0).SetLoops(-1);
+        else
+            Tween::PunchScale(t, {0.07f, 0.07f, 0}, 0.75f, 0, 0).SetLoops(-1);
+        for (int loop = 1; loop <= 3; ++loop) {
+            Frames(45);
+            ExpectVec(t.localScale(), {1, 1, 1}, 1e-4f,
+                      std::string(c.what) + ": back at the start after each play");
+        }
+        Frames(20);
+        EXPECT_GT(t.localScale().x, 1.01f) << c.what;
+        EXPECT_TRUE(Tween::IsTweening(t)) << c.what;
+        EXPECT_TRUE(Tween::IsTweening(button)) << c.what;
+        EXPECT_EQ(Tween::IsTweening(rect), c.onRect) << c.what;
+        EXPECT_EQ(c.kill(button), 1) << c.what;
+        t.SetLocalScale({1, 1, 1});
+        Frames(60);
+        EXPECT_EQ(t.localScale(), Vec3(1, 1, 1)) << c.what;
     }
-    Frames(20);
-    EXPECT_GT(t.localScale().x, 1.01f);
-    EXPECT_TRUE(Tween::IsTweening(t));
-    EXPECT_TRUE(Tween::IsTweening(button));
-    EXPECT_FALSE(Tween::IsTweening(rect)) << "the punch is the Transform's, not the rectangle's";
-    EXPECT_EQ(Tween::Kill(button), 1);
-    t.SetLocalScale({1, 1, 1});
-    Frames(60);
-    EXPECT_EQ(t.localScale(), Vec3(1, 1, 1));
+}
+
+TEST_F(TweenWorld, ScaleOfARectangle) {
+    auto* rect = Make("Icon")->AddComponent<UIRect>();
+    Tween::Scale(*rect, {0, 0, 1}, 0.5f).SetEase(Ease::Linear);
+    Frames(15);
+    ExpectVec(rect->transform().localScale(), {0.5f, 0.5f, 1}, 1e-4f);
+    Frames(15);
+    EXPECT_EQ(rect->transform().localScale(), Vec3(0, 0, 1));
 }
 
 TEST_F(TweenWorld, KillByTarget) {
