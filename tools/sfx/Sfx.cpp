@@ -308,6 +308,11 @@ void RenderVoice(const Voice& v, int index, uint32_t seed, bool loop, std::vecto
         const double slideTime = v.slideTime > 0 ? v.slideTime : v.duration;
         double phase = 0, held = rng.Next();
         LowPass lp;
+        // In a loop the low-pass runs round the whole cycle (see below), so that the filter's
+        // state where the sound ends is the state where it starts.
+        const bool circular = loop && v.lowpass > 0;
+        std::vector<double> raw, cutoff;
+        if (circular) raw.assign(out.size(), 0.0), cutoff.assign(out.size(), v.lowpass);
         for (int64_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / kSampleRate;
             double f = v.pitch * pitchMul;
@@ -346,15 +351,26 @@ void RenderVoice(const Voice& v, int index, uint32_t seed, bool loop, std::vecto
             double amp = v.volume * volMul * EnvAt(v.env, t, v.duration);
             if (v.tremoloDepth > 0)
                 amp *= 1.0 - v.tremoloDepth * (0.5 + 0.5 * std::sin(kTwoPi * v.tremoloRate * t));
-            if (v.lowpass > 0)
-                x = lp.Step(x, v.lowpass + (v.lowpassTo - v.lowpass) * std::min(t / total, 1.0));
+            const double hz = v.lowpass + (v.lowpassTo - v.lowpass) * std::min(t / total, 1.0);
+            if (v.lowpass > 0 && !circular) x = lp.Step(x, hz);
             int64_t at = first + i;
             if (at >= n) {
                 if (!loop) break;
                 at %= n;
             }
-            out[static_cast<size_t>(at)] += x * amp;
+            if (circular) {
+                raw[static_cast<size_t>(at)] += x * amp;
+                cutoff[static_cast<size_t>(at)] = hz;
+            } else {
+                out[static_cast<size_t>(at)] += x * amp;
+            }
         }
+        if (circular)
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t i = 0; i < out.size(); ++i) {
+                    double y = lp.Step(raw[i], cutoff[i]);
+                    if (pass == 1) out[i] += y;
+                }
     }
 }
 

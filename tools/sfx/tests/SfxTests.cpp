@@ -218,3 +218,44 @@ TEST(SfxContent, TheSoundTableListsEveryTypeInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Heard loudness (the loudest 100 ms) stays within about 6 dB across the set, footsteps and hums
+// at the soft end: every walk is softer than every shot.
+TEST(SfxContent, LoudnessStaysWithinABandWithStepsSofterThanShots) {
+    double loudest = -120, softest = 0, loudestStep = -120, softestShot = 0;
+    std::string loudName, softName;
+    for (const std::string& name : SoundTypeNames()) {
+        const double loud = Measure(Render(LoadSfx(fs::path(QM_SFX_SOUNDS) / (name + ".sfx")))).loudDb;
+        if (loud > loudest) loudest = loud, loudName = name;
+        if (loud < softest) softest = loud, softName = name;
+        const bool step = name.ends_with("Walk");
+        const bool shot = name.ends_with("Shoot");
+        if (step) loudestStep = std::max(loudestStep, loud);
+        if (shot) softestShot = std::min(softestShot, loud);
+    }
+    EXPECT_LE(loudest - softest, 7.0)
+        << loudName << " " << loudest << " dB, " << softName << " " << softest << " dB";
+    EXPECT_LT(loudestStep, softestShot);
+}
+
+// The ambient loops join their end to their start as smoothly as any two neighbouring samples.
+TEST(SfxContent, LoopsAreSeamless) {
+    int loops = 0;
+    for (const std::string& name : SoundTypeNames()) {
+        const Sound s = LoadSfx(fs::path(QM_SFX_SOUNDS) / (name + ".sfx"));
+        if (!s.loop) continue;
+        SCOPED_TRACE(name);
+        ++loops;
+        const auto pcm = Render(s);
+        std::vector<int> steps;
+        for (size_t i = 1; i < pcm.size(); ++i)
+            steps.push_back(std::abs(pcm[i] - pcm[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        EXPECT_LE(std::abs(pcm.front() - pcm.back()), steps[steps.size() * 99 / 100]);
+    }
+    EXPECT_GE(loops, 4); // rain, lava, candle, fireball
+}
+
+} // namespace
