@@ -341,3 +341,19 @@ TEST_F(TweenWorld, FloatWithoutOwnerRunsInTheCurrentWorld) {
     EXPECT_EQ(volume, 0.25f);
     EXPECT_FALSE(h.IsActive());
 }
+
+TEST(TweenSystemOfWorld, MadeOnFirstUseInTheTargetsWorld) {
+    Log::SetEcho(false);
+    World first;
+    GameObject* go = first.CreateObject("Thing");
+    World second; // the current world now
+    ASSERT_EQ(&World::Current(), &second);
+    EXPECT_EQ(TweenSystem::Find(first), nullptr);
+    Tween::Move(go->transform(), {1, 0, 0}, 0.5f);
+    ASSERT_NE(TweenSystem::Find(first), nullptr);
+    EXPECT_EQ(TweenSystem::Find(second), nullptr);
+    EXPECT_TRUE(Tween::IsTweening(go));
+    for (int i = 0; i < 30; ++i)
+        first.Frame(kDt);
+    EXPECT_EQ(go->transform().position(), Vec3(1, 0, 0));
+}
