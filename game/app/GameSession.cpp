@@ -1,5 +1,7 @@
 #include "game/app/GameSession.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -8,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Resources.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/SFXController.h"
 #include "game/state/SpeedrunManager.h"
@@ -34,6 +37,10 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 
     world_ = std::make_unique<qm::World>();
     world_->AddSystem<qm::PhysicsWorld>();
+    qm::TweenSystem::Of(*world_);
+    qm::AudioClip::SetRoots({options_.paths.generated, options_.paths.content});
+    world_->AddSystem<qm::AudioSystem>(*world_, options_.headless ? qm::AudioBackendKind::Null
+                                                                  : qm::AudioBackendKind::Mixer);
     std::unique_ptr<qm::RenderSystem> render =
         options_.headless ? qm::RenderSystem::CreateHeadless(options_.width, options_.height, &error_)
                           : qm::RenderSystem::CreateWindow("Quillmoor", options_.width, options_.height,

@@ -70,7 +70,8 @@ namespace {
 const std::vector<std::string>& GameSceneOrder() {
     static const std::vector<std::string> order = [] {
         std::vector<std::string> o = {"SplashScreen", "Title"};
-        for (size_t i = 1; i < kLevelNames.size(); ++i) o.emplace_back(kLevelNames[i]);
+        for (size_t i = 1; i < kLevelNames.size(); ++i)
+            o.emplace_back(kLevelNames[i]);
         return o;
     }();
     return order;
@@ -99,12 +100,14 @@ void InstallScenes(qm::World& world, const ContentPaths& paths) {
     world.SetSceneList(BuildSceneList(paths));
     std::vector<std::string> dirs = paths.AllSceneDirs();
     world.SetSceneLoader([dirs](qm::World& w, const std::string& name) {
-        if (!w.FindIncludingInactive("GameManagers")) {
-            if (qm::GameObject* m = w.Instantiate(qm::Prefab("GameManagers"), {0, 0, 0})) {
-                m->SetName("GameManagers");
-                w.DontDestroyOnLoad(m);
-            }
-        }
+        // The managers of the whole run, made once (and again after the full reset):
+        // the music before the sounds, which hand it the stored volume.
+        for (const char* name : {"GameManagers", "MusicManager", "SFXController"})
+            if (!w.FindIncludingInactive(name))
+                if (qm::GameObject* m = w.Instantiate(qm::Prefab(name), {0, 0, 0})) {
+                    m->SetName(name);
+                    w.DontDestroyOnLoad(m);
+                }
         for (const std::string& dir : dirs) {
             std::string path = dir + "/" + name + ".tmj";
             if (!std::filesystem::exists(path)) continue;

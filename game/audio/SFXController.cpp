@@ -1,46 +1,33 @@
 #include "game/audio/SFXController.h"
 
 #include <algorithm>
-#include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/audio/MusicManager.h"
+
+qm::Ref<SFXController> SFXController::_instance;
+std::vector<qm::Ref<qm::AudioSource>> SFXController::_audioSources;
+float SFXController::MasterVolume = 1.f;
+qm::Event SFXController::OnVolumeChange;
 
 namespace {
-constexpr double kWalkStepLength = 0.3; // seconds a footstep sounds until real clips tell their length
-
 std::vector<SFXController::Played>& Log() {
     static std::vector<SFXController::Played> log;
     return log;
 }
-std::array<double, kSFXTypeNames.size()>& SoundingUntil() {
-    static std::array<double, kSFXTypeNames.size()> until{};
-    return until;
-}
-double Now() {
-    qm::World* w = qm::World::CurrentOrNull();
-    return w ? w->time() : 0.0;
-}
 } // namespace
 
-void SFXController::PlaySoundFX(SFXType type, float distanceVolume) {
-    Log().push_back({type, distanceVolume, Now()});
+void SFXController::Record(SFXType type, float distanceVolume) {
+    qm::World* w = qm::World::CurrentOrNull();
+    Log().push_back({type, distanceVolume, w ? w->time() : 0.0});
     if (Log().size() > 4096) Log().erase(Log().begin(), Log().begin() + 2048);
-}
-
-void SFXController::PlayWalkingSound(SFXType type, float distanceVolume) {
-    double& until = SoundingUntil()[static_cast<size_t>(type)];
-    double now = Now();
-    // A new world starts its clock at zero again.
-    if (until > now + kWalkStepLength) until = 0;
-    if (now < until) return;
-    until = now + kWalkStepLength;
-    PlaySoundFX(type, distanceVolume);
-}
-
-void SFXController::PlayRandomLaugh() {
-    static constexpr SFXType laughs[] = {SFXType::Laugh1, SFXType::Laugh2, SFXType::Laugh3};
-    PlaySoundFX(laughs[qm::Random::Range(0, 3)], 1);
 }
 
 const std::vector<SFXController::Played>& SFXController::PlayedSounds() {
@@ -48,9 +35,128 @@ const std::vector<SFXController::Played>& SFXController::PlayedSounds() {
 }
 void SFXController::ClearPlayed() {
     Log().clear();
-    SoundingUntil().fill(0);
 }
 int SFXController::CountPlayed(SFXType type) {
     return static_cast<int>(
         std::count_if(Log().begin(), Log().end(), [&](const Played& p) { return p.type == type; }));
+}
+
+void SFXController::Awake() {
+    CheckForMasterVolume();
+    _instance = this;
+    world().DontDestroyOnLoad(gameObject());
+    CreateAudioSources();
+}
+
+void SFXController::Start() {
+    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(MasterVolume);
+}
+
+void SFXController::CreateAudioSources() {
+    _audioSources.clear();
+    for (int i = 0; i < MaxNumSounds; ++i) {
+        qm::GameObject* go = world().Instantiate(ProtoAudioSource, {0, 0, 0}, 0, &transform());
+        if (auto* s = go ? go->GetComponent<qm::AudioSource>() : nullptr) _audioSources.push_back(s);
+    }
+}
+
+bool SFXController::LoadSoundTable(const std::string& file) {
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!in || j.is_discarded() || !j.is_object()) {
+        qm::Log::Error("The sound table " + file + " cannot be read");
+        return false;
+    }
+    // {"sounds": [{"type": "WizardShoot", "clip": "sfx/WizardShoot", "volume": 1.0}, ...]}
+    if (!j.contains("sounds") || !j["sounds"].is_array()) {
+        qm::Log::Error("The sound table " + file + " has no list \"sounds\"");
+        return false;
+    }
+    SoundFXs.clear();
+    for (const nlohmann::json& it : j["sounds"]) {
+        if (!it.is_object() || !it.contains("type") || !it["type"].is_string()) continue;
+        std::string name = it["type"].get<std::string>();
+        auto found = std::find(kSFXTypeNames.begin(), kSFXTypeNames.end(), name);
+        if (found == kSFXTypeNames.end()) {
+            qm::Log::Error("The sound table " + file + " names an unknown sound \"" + name + "\"");
+            continue;
+        }
+        SoundFX row;
+        row.Name = name;
+        row.type = static_cast<SFXType>(found - kSFXTypeNames.begin());
+        row.Volume = it.value("volume", 1.f);
+        row.Clip = qm::AudioClip::Load(it.value("clip", "sfx/" + name));
+        if (row.Clip) SoundFXs.push_back(row);
+    }
+    return true;
+}
+
+const SoundFX* SFXController::GetSoundFX(SFXType type) {
+    if (SFXController* c = _instance.get())
+        for (const SoundFX& row : c->SoundFXs)
+            if (row.type == type) return &row;
+    qm::Log::Error("SOUND FX NOT IMPLEENTED: " + std::string(SFXTypeName(type)));
+    return nullptr;
+}
+
+void SFXController::StartOn(qm::AudioSource& source, const SoundFX& row, float volume) {
+    source.SetClip(row.Clip);
+    source.SetLoop(false);
+    source.SetVolume(volume);
+    source.Play();
+}
+
+void SFXController::PlaySoundFX(SFXType type, float distanceVolume) {
+    Record(type, distanceVolume);
+    if (!_instance) return;
+    const SoundFX* row = GetSoundFX(type);
+    if (!row) return;
+    // Each copy already sounding makes a new one quieter.
+    for (auto& s : _audioSources)
+        if (s && s->isPlaying() && s->clip() == row->Clip) distanceVolume *= 0.9f;
+    for (auto& s : _audioSources)
+        if (s && !s->isPlaying()) {
+            StartOn(*s, *row, distanceVolume * (MasterVolume * row->Volume));
+            return;
+        }
+    // A full pool drops the sound.
+}
+
+void SFXController::PlayWalkingSound(SFXType type, float distanceVolume) {
+    if (distanceVolume < 0) return;
+    if (!_instance) {
+        Record(type, distanceVolume);
+        return;
+    }
+    const SoundFX* row = GetSoundFX(type);
+    if (!row) return;
+    for (auto& s : _audioSources)
+        if (s && s->isPlaying() && s->clip() == row->Clip) return;
+    for (auto& s : _audioSources)
+        if (s && !s->isPlaying()) {
+            Record(type, distanceVolume);
+            StartOn(*s, *row, MasterVolume * row->Volume * distanceVolume);
+            return;
+        }
+}
+
+void SFXController::PlayRandomLaugh() {
+    static constexpr SFXType laughs[] = {SFXType::Laugh1, SFXType::Laugh2, SFXType::Laugh3};
+    PlaySoundFX(laughs[qm::Random::Range(0, 3)], 1);
+}
+
+void SFXController::ChangeMasterVolume(float val) {
+    MasterVolume = val;
+    qm::Store().SetFloat(MasterVolumeKey, val);
+    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(val);
+    OnVolumeChange.Invoke();
+}
+
+void SFXController::CheckForMasterVolume() {
+    MasterVolume = qm::Store().GetFloat(MasterVolumeKey, 1.f);
+}
+
+void SFXController::CheckIfSoundAlreadyPlaying(const qm::AudioClip* clip) {
+    for (auto& s : _audioSources)
+        if (s && s->isPlaying() && s->clip() == clip) s->Stop();
 }

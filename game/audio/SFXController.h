@@ -1,28 +1,69 @@
 #pragma once
-// The game's sound-effect player. Until the audio layer and the sound table
-// arrive, it keeps the record of what was asked for (which tests read) and
-// treats a walking sound as sounding for a fixed step length, so footsteps
-// repeat at their natural rate.
+// The game's sound-effect player: a fixed pool of 20 audio sources and the
+// table that gives each sound type its clip and loudness, under the one master
+// volume of the game (which the music follows too). Every request is also kept
+// in a record that tests and tools read.
+#include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "game/audio/SFXType.h"
 
-class SFXController {
+namespace qm {
+class AudioClip;
+class AudioSource;
+} // namespace qm
+
+struct SoundFX {
+    std::string Name;
+    SFXType type = SFXType::Laugh1;
+    float Volume = 1;
+    const qm::AudioClip* Clip = nullptr;
+};
+
+class SFXController : public qm::Behaviour {
   public:
+    QM_BEHAVIOUR(SFXController)
+    static constexpr int MaxNumSounds = 20;
+    static constexpr const char* MasterVolumeKey = "MasterVolume";
+
+    std::vector<SoundFX> SoundFXs;
+    qm::Prefab ProtoAudioSource{"PooledAudioSource"};
+    static qm::Ref<SFXController> _instance;
+    static std::vector<qm::Ref<qm::AudioSource>> _audioSources;
+    static float MasterVolume;
+    static qm::Event OnVolumeChange;
+
+    static void PlaySoundFX(SFXType type, float distanceVolume);
+    // Plays only when the type's clip is not already sounding.
+    static void PlayWalkingSound(SFXType type, float distanceVolume);
+    // The first row for the type; null, with the error "SOUND FX NOT IMPLEENTED: " and
+    // the type's name logged, when the table lacks it.
+    static const SoundFX* GetSoundFX(SFXType type);
+    static void PlayRandomLaugh();
+    static void ChangeMasterVolume(float val);
+    static void CheckForMasterVolume();
+    void CreateAudioSources();
+    static void CheckIfSoundAlreadyPlaying(const qm::AudioClip* clip);
+    // Reads the table of content/audio/SoundTable.json.
+    bool LoadSoundTable(const std::string& file);
+
+    void Awake() override;
+    void Start() override;
+
+    // What was started since the last ClearPlayed() (for tests and tools).
     struct Played {
         SFXType type;
         float distanceVolume;
         double time;
     };
-
-    static void PlaySoundFX(SFXType type, float distanceVolume);
-    // Plays only when the type's clip is not already sounding.
-    static void PlayWalkingSound(SFXType type, float distanceVolume);
-    // One of the three laughs, at random.
-    static void PlayRandomLaugh();
-
-    // What was played since the last ClearPlayed() (for tests and tools).
     static const std::vector<Played>& PlayedSounds();
     static void ClearPlayed();
     static int CountPlayed(SFXType type);
+
+  private:
+    static void Record(SFXType type, float distanceVolume);
+    static void StartOn(qm::AudioSource& source, const SoundFX& row, float volume);
 };

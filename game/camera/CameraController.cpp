@@ -9,6 +9,7 @@
 #include "engine/follow/TransitionManager.h"
 #include "engine/physics/TilemapCollider2D.h"
 #include "engine/render/Camera.h"
+#include "game/audio/MusicManager.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraSettings.h"
 #include "game/player/WizardController.h"
@@ -103,7 +104,7 @@ void CameraController::DelayedEnterSound() {
 }
 
 void CameraController::ExitTransitionAndLoadLevel(Levels level) {
-    // The destination's music starts here once the music player exists.
+    if (MusicManager* m = MusicManager::Instance.get()) m->PlaySong(level);
     if (WizardController* w = WizardController::Instance.get()) w->BlockWizard = true;
     std::string scene = NameOfLevel(level);
     qm::World& w = world();

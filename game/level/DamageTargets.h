@@ -3,9 +3,9 @@
 // For now they count the damage they take; their explosions and coins build on it.
 #include "engine/core/GameObject.h"
 
-class BoomBlock : public qm::Behaviour {
+// What the two share until each gets its own breaking.
+class ShotTarget : public qm::Behaviour {
   public:
-    QM_BEHAVIOUR(BoomBlock)
     int Health = 1;
     virtual void ApplyDamage(int damage) {
         _damageTaken += damage;
@@ -18,18 +18,14 @@ class BoomBlock : public qm::Behaviour {
     int _damageTaken = 0;
 };
 
+class BoomBlock : public ShotTarget {
+  public:
+    QM_BEHAVIOUR(BoomBlock)
+};
+
 // The chest.
-class Hat : public qm::Behaviour {
+class Hat : public ShotTarget {
   public:
     QM_BEHAVIOUR(Hat)
-    int Health = 3;
-    virtual void ApplyDamage(int damage) {
-        _damageTaken += damage;
-        Health -= damage;
-    }
-    int damageTaken() const { return _damageTaken; }
-    void VisitFields(qm::FieldVisitor& v) override { v.Field("Health", Health); }
-
-  private:
-    int _damageTaken = 0;
+    Hat() { Health = 3; }
 };

@@ -8,4 +8,5 @@ void RegisterPrefabs() {
     RegisterPickupPrefabs();
     RegisterCheckpointPrefabs();
     RegisterEffectPrefabs();
+    RegisterAudioPrefabs();
 }

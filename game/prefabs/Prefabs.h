@@ -12,6 +12,7 @@ void RegisterUIPrefabs();
 void RegisterPickupPrefabs();
 void RegisterCheckpointPrefabs();
 void RegisterEffectPrefabs();
+void RegisterAudioPrefabs();
 
 namespace qm {
 class GameObject;
