@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -53,10 +52,13 @@ std::vector<std::string> SoundTypeNames() {
     const std::string text = ReadText(QM_SFX_TYPES);
     const size_t from = text.find("kSFXTypeNames");
     std::vector<std::string> names;
-    std::regex quoted("\"([A-Za-z0-9]+)\"");
     const std::string list = text.substr(from, text.find("};", from) - from);
-    for (std::sregex_iterator it(list.begin(), list.end(), quoted), end; it != end; ++it)
-        names.push_back((*it)[1]);
+    for (size_t open = list.find('"'); open != std::string::npos; open = list.find('"', open)) {
+        const size_t close = list.find('"', open + 1);
+        if (close == std::string::npos) break;
+        names.push_back(list.substr(open + 1, close - open - 1));
+        open = close + 1;
+    }
     return names;
 }
 
