@@ -13,9 +13,7 @@ class GamepadUiButton : public qm::Behaviour {
     bool selected() const { return _selected; }
 
     void Awake() override { _startingScale = transform().localScale(); }
-    void Update() override;
 
   private:
     bool _selected = false;
-    double _selectedAt = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
@@ -119,19 +120,10 @@ void UiPowerup::Finish() {
         else
             m->IncreaseDamage();
     }
-    StartRoutine(Shrink());
+    Shrink();
 }
 
-qm::Routine UiPowerup::Shrink() {
-    // Down to nothing over 0.2 seconds (ease out), then gone.
-    qm::Vec3 s0 = transform().localScale();
-    double start = world().time();
-    for (;;) {
-        float t = static_cast<float>((world().time() - start) / 0.2);
-        if (t >= 1) break;
-        float k = 1 - (1 - (1 - t) * (1 - t));
-        transform().SetLocalScale({s0.x * k, s0.y * k, s0.z});
-        co_await qm::NextFrame();
-    }
-    world().Destroy(gameObject());
+void UiPowerup::Shrink() {
+    qm::GameObject* go = gameObject();
+    qm::Tween::Scale(transform(), {0, 0, 0}, 0.2f).OnComplete([go] { go->world().Destroy(go); });
 }

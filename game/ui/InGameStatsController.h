@@ -60,5 +60,5 @@ class UiPowerup : public qm::Behaviour {
     void Update() override;
 
   private:
-    qm::Routine Shrink();
+    void Shrink();
 };
