@@ -6,6 +6,7 @@
 #include "game/app/GameSetup.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXController.h"
+#include "game/audio/SoundEmiter.h"
 #include "game/prefabs/Prefabs.h"
 
 namespace {
@@ -19,7 +20,10 @@ QMMusicPlayer* Player(qm::GameObject& parent, const char* name) {
 }
 } // namespace
 
+void RegisterSoundPlacePrefabs();
+
 void RegisterAudioPrefabs() {
+    RegisterSoundPlacePrefabs();
     qm::Prefab::Register("PooledAudioSource", [](qm::GameObject& go) { go.AddComponent<qm::AudioSource>(); });
 
     qm::Prefab::Register("SFXController", [](qm::GameObject& go) {
@@ -33,4 +37,13 @@ void RegisterAudioPrefabs() {
         music->AmbientPlayers = {Player(go, "AmbientPlayer1"), Player(go, "AmbientPlayer2")};
         music->LoadMusicTable(ContentPaths::Default().content + "/audio/MusicTable.json");
     });
+}
+
+void RegisterSoundPlacePrefabs() {
+    // A looping sound placed in a scene (a candle, lava), heard within its Range.
+    qm::Prefab::Register("SoundEmiter", [](qm::GameObject& go) {
+        go.AddComponent<qm::AudioSource>();
+        go.AddComponent<SoundEmiter>();
+    });
+    qm::Prefab::Register("SoundZone", [](qm::GameObject& go) { go.AddComponent<SoundZone>(); });
 }
