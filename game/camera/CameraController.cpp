@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/follow/CameraFollow.h"
@@ -45,6 +46,8 @@ void CameraController::Awake() {
     if (!FollowCamera) FollowCamera = gameObject()->GetComponent<qm::CameraFollow>();
     if (!Transitions) Transitions = gameObject()->GetComponent<qm::TransitionManager>();
     if (qm::Camera* cam = TheCamera.get()) cam->backgroundColor = GetSetupLevelColor();
+    // Positional sounds fade with their distance from the view.
+    if (auto* audio = world().GetSystem<qm::AudioSystem>()) audio->SetListener(gameObject());
 }
 
 void CameraController::Start() {
