@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/CameraSettings.h"
 #include "game/player/WizardController.h"
 #include "tests/game/support/Harness.h"
 
@@ -73,6 +74,26 @@ TEST(Camera, TheNextSceneLoadsOnlyAtTheEndOfTheExitAndTheWizardIgnoresInputMeanw
     EXPECT_NEAR(w->transform().position().x, at.x, 1e-4);
     h.StepSeconds(0.2);
     EXPECT_EQ(h.world().activeSceneName(), "Town");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Camera, TheTitleCameraSkipsTheSettingsAndTheEnterSound) {
+    Harness h;
+    ASSERT_TRUE(h.session().LoadScene("TestingLedge"));
+    CameraController* c = CameraController::Instance.get();
+    ASSERT_NE(c, nullptr);
+    c->TitleCamera = true;
+    CameraSettings::SetCameraZoom(2);
+    CameraSettings::SetCameraOffset(-1);
+    SFXController::ClearPlayed();
+    h.StepSeconds(1);
+    EXPECT_TRUE(c->following());
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::EnterLevel), 0);
+    EXPECT_EQ(c->FollowCamera->zoomStep(), 0) << "the player's zoom is not applied";
+    EXPECT_NEAR(c->FollowCamera->TargetOffset(0).y, c->FollowHeight, 1e-5) << "nor the offset";
 }
 
 } // namespace
