@@ -4,13 +4,19 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
 #include "game/player/InGameInputController.h"
+#include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
+#include "game/state/WizardManager.h"
+#include "game/ui/InGameStatsController.h"
 #include "game/ui/PauseController.h"
+#include "game/ui/WorldLabel.h"
 
 void Door::VisitFields(qm::FieldVisitor& v) {
     v.Field("SpeedRunType", SpeedRunType, kSpeedRunTypeNames);
@@ -36,7 +42,10 @@ bool Door::Locked() const {
 
 void Door::SetupDoor() {
     if (Merchant || HealthPotion || DamagePotion || SecretWordEntry) return;
-    if (Costume) return; // the costume display comes with the shop's costume stands
+    if (Costume) {
+        SetupCostumeDoor();
+        return;
+    }
     qm::Transform* sign = transform().Find("DoorLock");
     if (!sign) {
         qm::Log::Error("Door \"" + gameObject()->name() + "\" has no child named DoorLock");
@@ -75,13 +84,56 @@ void Door::BossUnlock() {
     if (LevelManager* levels = LevelManager::Instance.get()) levels->UnlockLevel(Unlocks);
 }
 
+void Door::SetupCostumeDoor() {
+    WizardManager* roster = WizardManager::Instance.get();
+    if (!roster) return;
+    _theCostume = roster->GetCostume(CostumeIndex);
+    if (qm::SpriteRenderer* r = CostumeSprite.get())
+        r->SetSprite(qm::Resources::LoadSpriteSheet(_theCostume.ShopSprite).Find("1"));
+    if (WorldLabel* t = CostumeCostText.get()) t->text = std::to_string(_theCostume.Cost);
+    if (WorldLabel* t = CostumeHealthText.get()) t->text = "+ " + std::to_string(_theCostume.Health);
+    if (WorldLabel* t = CostumePowerText.get()) t->text = "+ " + std::to_string(_theCostume.Damage);
+    if (roster->CostumeUnlocked(CostumeIndex) || _theCostume.Cost == 0) {
+        if (WorldLabel* t = CostumeCostText.get()) t->gameObject()->SetActive(false);
+        if (qm::GameObject* coin = SpinningCoin.get()) coin->SetActive(false);
+    }
+}
+
+void Door::OpenCostumeDoor() {
+    WizardManager* roster = WizardManager::Instance.get();
+    if (!roster) return;
+    if (!roster->CostumeUnlocked(CostumeIndex)) {
+        if (!GameDatamanager::CanAfford(_theCostume.Cost)) {
+            SetupCostumeDoor();
+            return;
+        }
+        GameDatamanager::SpendCoins(_theCostume.Cost);
+    }
+    roster->SetCostume(CostumeIndex);
+    if (WizardController* w = WizardController::Instance.get()) {
+        if (::WizardAnimatorController* looks = w->WizardAnimatorController.get()) looks->LoadSpriteSheet();
+        w->PlayCostumeChangeParticles();
+    }
+    if (InGameStatsController* hud = InGameStatsController::Instance.get()) {
+        hud->UpdateHealth(roster->GetHealth(), true);
+        hud->UpdatePower(roster->GetDamage(), true);
+    }
+    SFXController::PlaySoundFX(SFXType::ShopBuy, 1);
+    SetupCostumeDoor();
+}
+
 void Door::Open() {
     if (_alreadyOpening) return;
     _alreadyOpening = true;
     ++_opened;
     CameraController* cam = CameraController::Instance.get();
     LevelManager* levels = LevelManager::Instance.get();
-    if (SecretWordEntry || HealthPotion || DamagePotion || Costume || Merchant || SpeedrunDoor) {
+    if (Costume && !SecretWordEntry && !HealthPotion && !DamagePotion && !Merchant) {
+        OpenCostumeDoor();
+        _alreadyOpening = false;
+        return;
+    }
+    if (SecretWordEntry || HealthPotion || DamagePotion || Merchant || SpeedrunDoor) {
         // These kinds act through the menus, the shops and the speed run, which
         // are not in the game yet; the door stays usable.
         qm::Log::Info("Door \"" + gameObject()->name() + "\" of a kind that is not open yet");

@@ -9,6 +9,12 @@
 #include "engine/core/GameObject.h"
 #include "game/state/Levels.h"
 #include "game/state/SpeedrunManager.h"
+#include "game/state/WizardCostume.h"
+
+namespace qm {
+class SpriteRenderer;
+}
+class WorldLabel;
 
 class Door : public qm::Behaviour {
   public:
@@ -22,6 +28,12 @@ class Door : public qm::Behaviour {
     bool UpgradeShopExit = false;
     bool SecretWordEntry = false;
     int CostumeIndex = 0;
+    qm::Ref<qm::GameObject> SpinningCoin;
+    qm::Ref<WorldLabel> CostumeCostText;
+    qm::Ref<WorldLabel> CostumeHealthText;
+    qm::Ref<WorldLabel> CostumePowerText;
+    qm::Ref<qm::SpriteRenderer> CostumeSprite;
+    WizardCostume _theCostume;
     bool BossLocked = false;
     Levels LeadsTo = Levels::None;
     Levels Unlocks = Levels::None;
@@ -29,6 +41,8 @@ class Door : public qm::Behaviour {
     // Whether the door refuses the way on (see the kinds above).
     bool Locked() const;
     void SetupDoor();
+    void SetupCostumeDoor();
+    void OpenCostumeDoor();
     void Open();
     void CheckForTutorialFinished();
     // The boss of the scene died: the lock goes and the level behind opens.

@@ -59,6 +59,9 @@ void RegisterEffectPrefabs() {
     qm::Prefab::Register("ShotHit", [](qm::GameObject& go) {
         BuildEffect(go, "ShotHit", {0.3f, 8, 1.5f, 4, 0.15f, 0.3f, 0, "#ffffff", "#5fcde4"});
     });
+    qm::Prefab::Register("CostumeChangeSparkle", [](qm::GameObject& go) {
+        BuildEffect(go, "CoinSparkle", {0.8f, 40, 2, 5, 0.4f, 0.8f, -3, "#ffffff", "#d77bba"});
+    });
     qm::Prefab::Register("CoinSparkle", [](qm::GameObject& go) {
         BuildEffect(go, "CoinSparkle", {0.4f, 6, 1, 2.5f, 0.2f, 0.4f, -2, "#fbf236", "#ffffff"});
     });

@@ -5,12 +5,15 @@
 #include "engine/follow/TransitionManager.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/camera/CameraController.h"
 #include "game/level/Door.h"
 #include "game/level/Lava.h"
 #include "game/player/WizardSpawner.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/ui/WorldLabel.h"
 
 void RegisterLevelPrefabs() {
     qm::Prefab::Register("WizardSpawner", [](qm::GameObject& go) { go.AddComponent<WizardSpawner>(); });
@@ -28,6 +31,38 @@ void RegisterLevelPrefabs() {
         go.SetLayer(qm::Layers::NameToLayer("Hazard"));
         go.AddComponent<qm::BoxCollider2D>()->SetTrigger(true);
         go.AddComponent<Lava>();
+    });
+
+    // A costume on its stand: the wizard in that costume, its price over it with a
+    // spinning coin, its bonuses under it. Using it buys or puts on the costume.
+    qm::Prefab::Register("CostumeDoor", [](qm::GameObject& go) {
+        qm::World& w = go.world();
+        go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* box = go.AddComponent<qm::BoxCollider2D>();
+        box->SetTrigger(true);
+        box->SetSize({1.5f, 2.f});
+        box->SetOffset({0.f, 1.f});
+        auto* figure = go.AddComponent<qm::SpriteRenderer>();
+        figure->sortingLayer = "Items";
+        auto label = [&](const char* name, qm::Vec2 at, int size, const char* hex) {
+            qm::GameObject* o = w.CreateObject(name, &go.transform());
+            o->transform().SetLocalPosition({at.x, at.y, 0});
+            auto* l = o->AddComponent<WorldLabel>();
+            l->pixelSize = size;
+            qm::Color::Parse(hex, l->color);
+            return l;
+        };
+        auto* door = go.AddComponent<Door>();
+        door->Costume = true;
+        door->CostumeSprite = figure;
+        door->CostumeCostText = label("Price", {0.35f, 2.6f}, 32, "#fbf236");
+        door->CostumeHealthText = label("Health", {-0.6f, -0.5f}, 32, "#d95763");
+        door->CostumePowerText = label("Power", {0.6f, -0.5f}, 32, "#5fcde4");
+        qm::GameObject* coin = w.CreateObject("SpinningCoin", &go.transform());
+        coin->transform().SetLocalPosition({-0.45f, 2.6f, 0});
+        coin->AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
+        coin->AddComponent<qm::Animator>()->graph = "Coin";
+        door->SpinningCoin = coin;
     });
 
     qm::Prefab::Register("Door", [](qm::GameObject& go) {

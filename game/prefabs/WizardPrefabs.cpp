@@ -73,6 +73,7 @@ void RegisterWizardPrefabs() {
         auto* control = go.AddComponent<WizardController>();
         control->ProjectilePrefab = qm::Prefab("WizardShot");
         control->groundLayers = qm::Layers::Mask({"Ground"});
+        control->WizardCostumeChangeParticles = qm::Prefab("CostumeChangeSparkle");
         go.AddComponent<DamageShower>();
         auto* life = go.AddComponent<WizardLife>();
         life->Colliders = {box};

@@ -2,13 +2,16 @@
 // the hub position, the guard against a second use, boss locks and speed runs.
 #include <gtest/gtest.h>
 
+#include "game/audio/SFXController.h"
 #include "game/level/Door.h"
 #include "game/player/InGameInputController.h"
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/SpeedrunManager.h"
+#include "game/state/WizardManager.h"
 #include "game/ui/PauseController.h"
+#include "game/ui/WorldLabel.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -127,6 +130,62 @@ TEST_F(Doors, InASpeedRunTheUnlockedLevelIsTheWayOn) {
     SpeedrunManager::SpeedRunActive = false;
     EXPECT_EQ(h.world().activeSceneName(), "W01L03");
     EXPECT_FALSE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L03)) << "a speed run unlocks nothing";
+}
+
+} // namespace
+
+namespace {
+
+class CostumeDoors : public Doors {
+  protected:
+    Door* Stand(int index) {
+        qm::GameObject* go = h.world().Instantiate(qm::Prefab("CostumeDoor"), w->transform().position());
+        Door* d = go->GetComponent<Door>();
+        d->CostumeIndex = index;
+        h.Step();
+        return d;
+    }
+    void SetCoins(int n) {
+        GameDatamanager::SpendCoins(GameDatamanager::GetCoins());
+        GameDatamanager::AddCoins(n);
+    }
+};
+
+TEST_F(CostumeDoors, NinetyNineCoinsBuyNothingAndAHundredBuyIt) {
+    Start("TestingLedge");
+    Door* d = Stand(2);
+    ASSERT_EQ(d->_theCostume.Cost, 100);
+    EXPECT_TRUE(d->CostumeCostText->gameObject()->activeSelf());
+    EXPECT_EQ(d->CostumeCostText->text, "100");
+    SetCoins(99);
+    SFXController::ClearPlayed();
+    d->Open();
+    EXPECT_EQ(GameDatamanager::GetCoins(), 99);
+    EXPECT_EQ(WizardManager::Instance->GetCostumeIndex(), 0);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::ShopBuy), 0);
+    SetCoins(100);
+    d->Open();
+    EXPECT_EQ(GameDatamanager::GetCoins(), 0);
+    EXPECT_EQ(WizardManager::Instance->GetCostumeIndex(), 2);
+    EXPECT_TRUE(WizardManager::Instance->CostumeUnlocked(2));
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::ShopBuy), 1);
+    EXPECT_FALSE(d->CostumeCostText->gameObject()->activeSelf()) << "the price is gone";
+    EXPECT_FALSE(d->SpinningCoin->activeSelf());
+    EXPECT_FALSE(w->BlockWizard) << "a costume door leaves the wizard free";
+}
+
+TEST_F(CostumeDoors, AFreeOrOwnedCostumeCostsNothing) {
+    Start("TestingLedge");
+    Door* free = Stand(0);
+    EXPECT_FALSE(free->CostumeCostText->gameObject()->activeSelf());
+    SetCoins(50);
+    WizardManager::Instance->SetCostume(1); // owned already
+    Door* owned = Stand(1);
+    EXPECT_FALSE(owned->CostumeCostText->gameObject()->activeSelf());
+    WizardManager::Instance->SetCostume(0);
+    owned->Open();
+    EXPECT_EQ(WizardManager::Instance->GetCostumeIndex(), 1);
+    EXPECT_EQ(GameDatamanager::GetCoins(), 50);
 }
 
 } // namespace

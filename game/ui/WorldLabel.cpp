@@ -1,0 +1,35 @@
+#include "game/ui/WorldLabel.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
+
+void WorldLabel::VisitFields(qm::FieldVisitor& v) {
+    v.Field("text", text);
+    v.Field("pixelSize", pixelSize);
+    v.Field("color", color);
+}
+
+void WorldLabel::OnEnable() {
+    qm::RenderSystem* r = qm::RenderSystem::Of(world());
+    if (!r || _overlay) return;
+    // Below the canvases (order 0 and up).
+    _overlay = r->AddOverlay(-10, [this](qm::Draw2D& d) {
+        qm::Camera* cam = qm::Camera::Main();
+        if (!cam || text.empty()) return;
+        qm::Vec2 at = cam->WorldToScreen(transform().position().xy());
+        qm::Vec2 size = d.MeasureText(text, pixelSize);
+        float x = std::round(at.x - size.x / 2), y = std::round(at.y - size.y / 2);
+        float px = static_cast<float>(std::max(1, pixelSize / 16));
+        d.DrawText(text, x + px, y + px, pixelSize, shadow);
+        d.DrawText(text, x, y, pixelSize, color);
+    });
+}
+
+void WorldLabel::OnDisable() {
+    if (qm::RenderSystem* r = qm::RenderSystem::Of(world()); r && _overlay) r->RemoveOverlay(_overlay);
+    _overlay = 0;
+}

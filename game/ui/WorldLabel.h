@@ -1,0 +1,23 @@
+#pragma once
+// A line of pixel-font text that stands in the level at its object's position
+// (a price over a costume door, a level number over a door), drawn over the world
+// and under the UI, at the screen's pixel size.
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+class WorldLabel : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(WorldLabel)
+    std::string text;
+    int pixelSize = 32;
+    qm::Color color{1, 1, 1, 1};
+    qm::Color shadow{0.133f, 0.125f, 0.204f, 1}; // #222034, one pixel down and right
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void VisitFields(qm::FieldVisitor& v) override;
+
+  private:
+    uint64_t _overlay = 0;
+};
