@@ -29,8 +29,11 @@ ContentPaths ContentPaths::Default() {
 }
 
 std::vector<std::string> ContentPaths::AllSceneDirs() const {
-    std::vector<std::string> dirs{ScenesDir()};
-    dirs.insert(dirs.end(), extraSceneDirs.begin(), extraSceneDirs.end());
+    std::vector<std::string> dirs = extraSceneDirs;
+    if (extraScenesFirst)
+        dirs.push_back(ScenesDir());
+    else
+        dirs.insert(dirs.begin(), ScenesDir());
     return dirs;
 }
 

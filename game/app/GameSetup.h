@@ -13,6 +13,7 @@ struct ContentPaths {
     std::string content;                     // hand-made content (scenes, input, audio tables)
     std::string generated;                   // what the build makes from it (sprite sheets, sounds)
     std::vector<std::string> extraSceneDirs; // more maps, e.g. the test fixtures
+    bool extraScenesFirst = false;           // a map there wins over the game's map of that name
 
     // The folders of this build, or those named by QUILLMOOR_CONTENT_DIR and
     // QUILLMOOR_GENERATED_DIR.

@@ -78,7 +78,9 @@ TEST(ContentSheets, EveryWizardFrameMarksItsStaffTip) {
 }
 
 TEST(ContentScenes, EverySceneLoadsWithoutErrors) {
-    Harness h;
+    HarnessOptions o;
+    o.fixtures = false;
+    Harness h(std::move(o));
     for (const std::string& scene : h.world().sceneList()) {
         SCOPED_TRACE(scene);
         qm::Log::ClearCapture();

@@ -30,7 +30,10 @@ Harness::Harness(HarnessOptions options) {
     s.height = options.height;
     s.seed = options.seed;
     s.store = options.store ? std::move(options.store) : std::make_unique<qm::MemoryStore>();
-    s.paths.extraSceneDirs.push_back(std::string(QM_TEST_FIXTURES) + "/scenes");
+    if (options.fixtures) {
+        s.paths.extraSceneDirs.push_back(std::string(QM_TEST_FIXTURES) + "/scenes");
+        s.paths.extraScenesFirst = true;
+    }
     session_ = std::make_unique<GameSession>(std::move(s));
     EXPECT_TRUE(session_->ok()) << session_->error();
     if (options.touchscreen) input().SetDevicePresent(qm::DeviceKind::Touchscreen, true);

@@ -18,6 +18,9 @@ struct HarnessOptions {
     bool touchscreen = false;
     // Null: a fresh in-memory store.
     std::unique_ptr<qm::KeyValueStore> store;
+    // The small test scenes (tests/fixtures/scenes) win over the game's scenes of the
+    // same name; content checks turn this off to see the game's own.
+    bool fixtures = true;
 };
 
 class Harness {
