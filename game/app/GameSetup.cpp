@@ -72,9 +72,10 @@ namespace {
 // The shop's way back stores a build index, so this order stays fixed as maps arrive.
 const std::vector<std::string>& GameSceneOrder() {
     static const std::vector<std::string> order = [] {
-        std::vector<std::string> o = {"SplashScreen", "Title"};
+        // Until the splash screen exists, a new game's first scene (the intro) leads.
+        std::vector<std::string> o = {"SplashScreen", "Title", "Intro"};
         for (size_t i = 1; i < kLevelNames.size(); ++i)
-            o.emplace_back(kLevelNames[i]);
+            if (kLevelNames[i] != "Intro") o.emplace_back(kLevelNames[i]);
         return o;
     }();
     return order;

@@ -14,6 +14,7 @@
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraSettings.h"
 #include "game/player/WizardController.h"
+#include "game/ui/MainUIController.h"
 
 qm::Ref<CameraController> CameraController::Instance;
 
@@ -97,8 +98,10 @@ qm::Routine CameraController::GetTarget() {
 void CameraController::EnterTransition() {
     qm::TransitionManager* t = Transitions.get();
     if (!t) return;
-    // The in-game UI shows itself at the end of the enter transition once the menus exist.
-    t->PlayEnter();
+    t->PlayEnter([this] {
+        if (!TitleCamera)
+            if (MainUIController* ui = MainUIController::Instance.get()) ui->ShowUI();
+    });
     if (!TitleCamera) Invoke(&CameraController::DelayedEnterSound, 0.5);
 }
 
@@ -109,6 +112,7 @@ void CameraController::DelayedEnterSound() {
 void CameraController::ExitTransitionAndLoadLevel(Levels level) {
     if (MusicManager* m = MusicManager::Instance.get()) m->PlaySong(level);
     if (WizardController* w = WizardController::Instance.get()) w->BlockWizard = true;
+    if (MainUIController* ui = MainUIController::Instance.get()) ui->HideUI();
     std::string scene = NameOfLevel(level);
     qm::World& w = world();
     qm::TransitionManager* t = Transitions.get();

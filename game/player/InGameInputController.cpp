@@ -9,6 +9,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
+#include "game/ui/MainUIController.h"
 #include "game/ui/PauseController.h"
 
 qm::Ref<InGameInputController> InGameInputController::Instance;
@@ -45,11 +46,7 @@ void InGameInputController::Shoot() {
 }
 
 void InGameInputController::Pause() {
-    // The pause menu toggles the flag once it exists; until then the button pauses directly.
-    if (PauseController::Paused)
-        PauseController::Resume();
-    else
-        PauseController::Pause();
+    if (MainUIController* ui = MainUIController::Instance.get()) ui->TogglePause();
 }
 
 void InGameInputController::OpenDoor() {

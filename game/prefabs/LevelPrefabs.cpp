@@ -11,9 +11,24 @@
 #include "game/camera/CameraController.h"
 #include "game/level/Door.h"
 #include "game/level/Lava.h"
+#include "game/level/LevelDoorNumber.h"
 #include "game/player/WizardSpawner.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/WorldLabel.h"
+
+namespace {
+void BuildDoor(qm::GameObject& go) {
+    go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+    auto* box = go.AddComponent<qm::BoxCollider2D>();
+    box->SetTrigger(true);
+    box->SetSize({1.f, 2.f});
+    box->SetOffset({0.f, 1.f});
+    // The lock sign under the door, shown while the way on is closed.
+    qm::GameObject* lock = go.world().CreateObject("DoorLock", &go.transform());
+    lock->transform().SetLocalPosition({0, 0.5f, 0});
+    go.AddComponent<Door>();
+}
+} // namespace
 
 void RegisterLevelPrefabs() {
     qm::Prefab::Register("WizardSpawner", [](qm::GameObject& go) { go.AddComponent<WizardSpawner>(); });
@@ -65,15 +80,15 @@ void RegisterLevelPrefabs() {
         door->SpinningCoin = coin;
     });
 
-    qm::Prefab::Register("Door", [](qm::GameObject& go) {
-        go.SetLayer(qm::Layers::NameToLayer("Trigger"));
-        auto* box = go.AddComponent<qm::BoxCollider2D>();
-        box->SetTrigger(true);
-        box->SetSize({1.f, 2.f});
-        box->SetOffset({0.f, 1.f});
-        // The lock sign under the door, shown while the way on is closed.
-        qm::GameObject* lock = go.world().CreateObject("DoorLock", &go.transform());
-        lock->transform().SetLocalPosition({0, 0.5f, 0});
-        go.AddComponent<Door>();
+    // The door of a level in a level-select room: a door with its level's number over it.
+    qm::Prefab::Register("LevelDoor", [](qm::GameObject& go) {
+        BuildDoor(go);
+        auto* number = go.AddComponent<WorldLabel>();
+        number->pixelSize = 32;
+        number->offset = {0, 3.3f};
+        qm::Color::Parse("#eec39a", number->color);
+        go.AddComponent<LevelDoorNumber>();
     });
+
+    qm::Prefab::Register("Door", BuildDoor);
 }

@@ -12,6 +12,7 @@
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/InGameStatsController.h"
 #include "game/ui/LevelUISpawner.h"
+#include "game/ui/MainUIController.h"
 
 namespace {
 // The touch-button sheet holds each button's picture and its pressed frame.
@@ -107,6 +108,8 @@ void RegisterUIPrefabs() {
         auto* canvas = go.AddComponent<qm::Canvas>();
         canvas->FitToScreen();
         go.AddComponent<qm::UIRect>()->SetStretch();
+        go.AddComponent<qm::CanvasGroup>();
+        go.AddComponent<MainUIController>();
 
         qm::GameObject* panel = w.CreateObject("TouchButtons", &go.transform());
         panel->AddComponent<qm::UIRect>()->SetStretch();

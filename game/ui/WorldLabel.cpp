@@ -11,6 +11,7 @@ void WorldLabel::VisitFields(qm::FieldVisitor& v) {
     v.Field("text", text);
     v.Field("pixelSize", pixelSize);
     v.Field("color", color);
+    v.Field("offset", offset);
 }
 
 void WorldLabel::OnEnable() {
@@ -20,7 +21,7 @@ void WorldLabel::OnEnable() {
     _overlay = r->AddOverlay(-10, [this](qm::Draw2D& d) {
         qm::Camera* cam = qm::Camera::Main();
         if (!cam || text.empty()) return;
-        qm::Vec2 at = cam->WorldToScreen(transform().position().xy());
+        qm::Vec2 at = cam->WorldToScreen(transform().position().xy() + offset);
         qm::Vec2 size = d.MeasureText(text, pixelSize);
         float x = std::round(at.x - size.x / 2), y = std::round(at.y - size.y / 2);
         float px = static_cast<float>(std::max(1, pixelSize / 16));

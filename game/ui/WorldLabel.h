@@ -13,6 +13,7 @@ class WorldLabel : public qm::Behaviour {
     int pixelSize = 32;
     qm::Color color{1, 1, 1, 1};
     qm::Color shadow{0.133f, 0.125f, 0.204f, 1}; // #222034, one pixel down and right
+    qm::Vec2 offset{};                           // from the object's position, world units
 
     void OnEnable() override;
     void OnDisable() override;
