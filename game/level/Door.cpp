@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
@@ -64,12 +65,14 @@ bool Door::IsPlayer(qm::Collider2D* other) const {
 
 void Door::OnTriggerEnter(qm::Collider2D* other) {
     if (!IsPlayer(other) || Locked()) return;
+    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetBool("Near", true);
     if (WizardController* w = WizardController::Instance.get()) w->m_closestDoor = this;
     if (InGameInputController* ui = InGameInputController::Instance.get()) ui->ActivateDoorButton();
 }
 
 void Door::OnTriggerExit(qm::Collider2D* other) {
     if (!IsPlayer(other) || Locked()) return;
+    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetBool("Near", false);
     if (WizardController* w = WizardController::Instance.get()) w->m_closestDoor = nullptr;
     if (InGameInputController* ui = InGameInputController::Instance.get()) ui->DissableDoorButton();
 }

@@ -17,15 +17,21 @@
 #include "game/ui/WorldLabel.h"
 
 namespace {
-void BuildDoor(qm::GameObject& go) {
+void BuildDoor(qm::GameObject& go, const char* graph) {
     go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+    auto* sprite = go.AddComponent<qm::SpriteRenderer>();
+    sprite->sortingLayer = "Default";
+    go.AddComponent<qm::Animator>()->graph = graph;
     auto* box = go.AddComponent<qm::BoxCollider2D>();
     box->SetTrigger(true);
     box->SetSize({1.f, 2.f});
     box->SetOffset({0.f, 1.f});
     // The lock sign under the door, shown while the way on is closed.
     qm::GameObject* lock = go.world().CreateObject("DoorLock", &go.transform());
-    lock->transform().SetLocalPosition({0, 0.5f, 0});
+    lock->transform().SetLocalPosition({0, 1.2f, 0});
+    auto* padlock = lock->AddComponent<qm::SpriteRenderer>();
+    padlock->sortingLayer = "Items";
+    lock->AddComponent<qm::Animator>()->graph = "DoorLock";
     go.AddComponent<Door>();
 }
 } // namespace
@@ -82,13 +88,13 @@ void RegisterLevelPrefabs() {
 
     // The door of a level in a level-select room: a door with its level's number over it.
     qm::Prefab::Register("LevelDoor", [](qm::GameObject& go) {
-        BuildDoor(go);
+        BuildDoor(go, "LevelDoor");
         auto* number = go.AddComponent<WorldLabel>();
         number->pixelSize = 32;
-        number->offset = {0, 3.3f};
+        number->offset = {0, 2.58f}; // on the plaque over the arch
         qm::Color::Parse("#eec39a", number->color);
         go.AddComponent<LevelDoorNumber>();
     });
 
-    qm::Prefab::Register("Door", BuildDoor);
+    qm::Prefab::Register("Door", [](qm::GameObject& go) { BuildDoor(go, "Door"); });
 }
