@@ -1,5 +1,7 @@
 #include "engine/render/Resources.h"
 
+#include "engine/core/ResourcePath.h"
+
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -36,12 +38,7 @@ bool IsFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-std::string Quote(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s)
-        out += c == '\0' ? std::string("\\0") : std::string(1, c);
-    return out + "\"";
-}
+using resource_path::Quote;
 
 // Why a file found under a root may not be used (empty: it may).
 std::string Escapes(const std::string& root, const fs::path& file) {
@@ -194,32 +191,11 @@ const SpriteSheet& Resources::LoadSpriteSheet(const std::string& path) {
 }
 
 bool Resources::IsSafePath(std::string_view path, std::string* why) {
-    auto fail = [why](const char* reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (path.empty()) return fail("no path given");
-    if (path.find('\0') != std::string_view::npos) return fail("the path holds a NUL character");
-    if (path.find('\\') != std::string_view::npos) return fail("the path holds a backslash");
-    if (path.front() == '/' || fs::path(std::string(path)).is_absolute())
-        return fail("the path is absolute; resource paths are relative to the content folders");
-    if (path.find("..") != std::string_view::npos) return fail("the path holds \"..\"");
-    return true;
+    return resource_path::IsSafe(path, why);
 }
 
 bool Resources::IsInside(const std::string& root, const std::string& file) {
-    std::error_code ec;
-    fs::path r = fs::weakly_canonical(fs::absolute(root, ec), ec);
-    if (ec) return false;
-    fs::path f = fs::weakly_canonical(fs::absolute(file, ec), ec);
-    if (ec) return false;
-    // Part by part, so that "/content2" is not taken as inside "/content".
-    auto fi = f.begin();
-    for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
-        if (ri->empty() && std::next(ri) == r.end()) break; // a trailing separator
-        if (fi == f.end() || *fi != *ri) return false;
-    }
-    return true;
+    return resource_path::IsInside(root, file);
 }
 
 std::string Resources::FindFile(const std::string& relative) {
