@@ -189,3 +189,19 @@ TEST_F(CostumeDoors, AFreeOrOwnedCostumeCostsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Doors, TheUpgradeShopsExitLeadsBackToWhereTheMerchantWasMet) {
+    Start("TestingLedge");
+    LevelManager::Instance->MerchentLevel = Levels::W01L02;
+    Door* exit = DoorHere(Levels::Town, Levels::None);
+    exit->UpgradeShopExit = true;
+    h.Step();
+    exit->Open();
+    EXPECT_EQ(LevelManager::Instance->MerchentLevel, Levels::Town) << "set back at once";
+    h.StepSeconds(0.7);
+    EXPECT_EQ(h.world().activeSceneName(), "W01L02");
+}
+
+} // namespace
