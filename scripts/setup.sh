@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dotgothic16 vorbis-tools sox tiled xvfb xauth
+  fonts-dotgothic16 vorbis-tools sox tiled xvfb xauth python3
 )
 
 SUDO=""
