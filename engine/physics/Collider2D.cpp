@@ -462,4 +462,9 @@ bool PolygonCollider2D::MakeShapes(std::vector<ColliderShape>& out) const {
     return true;
 }
 
+GameObject* Collider2D::bodyObject() const {
+    if (Rigidbody2D* body = attachedRigidbody()) return body->gameObject();
+    return gameObject();
+}
+
 } // namespace qm

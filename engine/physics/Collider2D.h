@@ -75,6 +75,9 @@ class Collider2D : public Behaviour {
 
     // The body carrying this collider; null when it is static.
     Rigidbody2D* attachedRigidbody() const;
+    // The object that carries the collider's body (the collider's own object when it
+    // has no body): the one a touch "is", for tags and behaviours.
+    GameObject* bodyObject() const;
     // The world box around its shapes (just its position when it has none).
     Bounds2D bounds() const;
     // True when the point lies inside (or on the edge of) one of its shapes.

@@ -147,8 +147,7 @@ void EnemyController::Die() {
 
 void EnemyController::OnTriggerStay(qm::Collider2D* other) {
     if (!other) return;
-    qm::GameObject* go = other->gameObject();
-    if (qm::Rigidbody2D* b = other->attachedRigidbody()) go = b->gameObject();
+    qm::GameObject* go = other->bodyObject();
     if (!go->CompareTag("Player")) return;
     if (WizardLife* life = WizardLife::Instance.get()) life->ApplyDamage(Demon);
     if (Demon) SFXController::PlaySoundFX(SFXType::QuillmoorTitle, 1);

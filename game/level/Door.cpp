@@ -58,8 +58,7 @@ void Door::SetupDoor() {
 
 bool Door::IsPlayer(qm::Collider2D* other) const {
     if (!other) return false;
-    qm::GameObject* go = other->gameObject();
-    if (qm::Rigidbody2D* body = other->attachedRigidbody()) go = body->gameObject();
+    qm::GameObject* go = other->bodyObject();
     return go->CompareTag("Player");
 }
 

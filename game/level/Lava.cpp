@@ -12,8 +12,7 @@ void Lava::Awake() {
 
 void Lava::OnTriggerEnter(qm::Collider2D* other) {
     if (!other) return;
-    qm::GameObject* go = other->gameObject();
-    if (qm::Rigidbody2D* body = other->attachedRigidbody()) go = body->gameObject();
+    qm::GameObject* go = other->bodyObject();
     if (go->CompareTag("Player"))
         if (WizardLife* life = WizardLife::Instance.get()) life->ApplyDamage(true);
     if (go->CompareTag("Enemy"))

@@ -10,8 +10,7 @@
 
 void Pickup::OnTriggerEnter(qm::Collider2D* other) {
     if (!other) return;
-    qm::GameObject* go = other->gameObject();
-    if (qm::Rigidbody2D* body = other->attachedRigidbody()) go = body->gameObject();
+    qm::GameObject* go = other->bodyObject();
     if (!go->CompareTag("Player")) return;
     WizardLife* life = go->GetComponent<WizardLife>();
     if (life && life->Dead) return;

@@ -10,8 +10,7 @@
 
 void Checkpoint::OnTriggerEnter(qm::Collider2D* other) {
     if (SpeedrunManager::SpeedRunActive || !other) return;
-    qm::GameObject* go = other->gameObject();
-    if (qm::Rigidbody2D* body = other->attachedRigidbody()) go = body->gameObject();
+    qm::GameObject* go = other->bodyObject();
     if (!go->CompareTag("Player")) return;
     if (qm::Animator* a = Animator.get()) a->SetTrigger("Activated");
     if (qm::GameObject* marker = world().Find("Checkpoint"))
