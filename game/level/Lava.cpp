@@ -1,7 +1,6 @@
 #include "game/level/Lava.h"
 
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/Pickup.h"
 #include "game/player/WizardLife.h"

@@ -2,7 +2,6 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/SFXController.h"
