@@ -13,8 +13,12 @@ case "$kind" in
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     ;;
   asan)
+    # The sanitizer build uses the content the normal build generates.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target qm_content -j "$jobs"
     dir=build-asan
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
+      -DQM_GENERATED_DIR="$PWD/build/generated" >/dev/null
     ;;
   *)
     echo "usage: scripts/build.sh [asan]" >&2
