@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemies/DamageShower.h"
+#include "game/enemies/EnemyProjectile.h"
 #include "game/player/Projectile.h"
 #include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
@@ -79,6 +80,23 @@ void RegisterWizardPrefabs() {
         life->Colliders = {box};
         life->CoinPrefab = qm::Prefab("DroppedCoin");
         life->particlesPrefab = qm::Prefab("WizardDeathBurst");
+    });
+
+    // An enemy's straight shot: a red bolt that hurts the wizard through its trigger.
+    qm::Prefab::Register("EnemyShot", [](qm::GameObject& go) {
+        go.SetLayer(qm::Layers::NameToLayer("EnemyShot"));
+        auto* body = go.AddComponent<qm::Rigidbody2D>();
+        body->SetBodyType(qm::BodyType::Dynamic);
+        body->SetGravityScale(0.f);
+        body->SetFreezeRotation(true);
+        body->SetMass(0.05f);
+        auto* circle = go.AddComponent<qm::CircleCollider2D>();
+        circle->SetRadius(0.2f);
+        circle->SetTrigger(true);
+        auto* sprite = go.AddComponent<qm::SpriteRenderer>();
+        sprite->sortingLayer = "Shots";
+        go.AddComponent<qm::Animator>()->graph = "EnemyShot";
+        go.AddComponent<EnemyProjectile>()->DeathFX = qm::Prefab("ShotHit");
     });
 
     qm::Prefab::Register("WizardShot", [](qm::GameObject& go) {
