@@ -49,17 +49,7 @@ void EnemyController::Awake() {
 void EnemyController::Init() {
     EnemyDistanceChecker = gameObject()->AddComponent<::EnemyDistanceChecker>();
     _body = gameObject()->GetComponent<qm::Rigidbody2D>();
-    PauseController::OnPause.Add(this, [this] {
-        if (!_body) return;
-        _velBeforePause = _body->velocity();
-        _body->SetBodyType(qm::BodyType::Kinematic);
-        _body->SetVelocity({0, 0});
-    });
-    PauseController::OnResume.Add(this, [this] {
-        if (!_body) return;
-        _body->SetBodyType(qm::BodyType::Dynamic);
-        _body->SetVelocity(_velBeforePause);
-    });
+    PauseController::FreezeBodyWhilePaused(this, [this] { return _body; });
 }
 
 void EnemyController::Move(float horizontal, float speed) {

@@ -63,7 +63,6 @@ class EnemyController : public qm::Behaviour {
     void Die();
     void CreateDeathObject();
     float _coinForce = 5;
-    qm::Vec2 _velBeforePause{};
     qm::Rigidbody2D* _body = nullptr;
     int _damageTaken = 0;
     bool _dead = false;

@@ -22,17 +22,7 @@ void EnemyProjectile::Fire(qm::Vec2 dir) {
 }
 
 void EnemyProjectile::Start() {
-    PauseController::OnPause.Add(this, [this] {
-        if (!_body) return;
-        _velBeforePause = _body->velocity();
-        _body->SetBodyType(qm::BodyType::Kinematic);
-        _body->SetVelocity({0, 0});
-    });
-    PauseController::OnResume.Add(this, [this] {
-        if (!_body) return;
-        _body->SetBodyType(qm::BodyType::Dynamic);
-        _body->SetVelocity(_velBeforePause);
-    });
+    PauseController::FreezeBodyWhilePaused(this, [this] { return _body; });
 }
 
 void EnemyProjectile::OnTriggerEnter(qm::Collider2D* other) {

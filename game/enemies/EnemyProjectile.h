@@ -23,5 +23,4 @@ class EnemyProjectile : public qm::Behaviour {
 
   private:
     qm::Rigidbody2D* _body = nullptr;
-    qm::Vec2 _velBeforePause{};
 };

@@ -33,22 +33,11 @@ void Projectile::OnEnable() {
         qm::Vec3 sc = transform().localScale();
         if ((speed < 0) != (sc.x < 0)) transform().SetLocalScale({-sc.x, sc.y, sc.z});
     }
-    _pauseId = PauseController::OnPause.Add(this, [this] {
-        if (!_body) return;
-        _velBeforePause = _body->velocity();
-        _body->SetBodyType(qm::BodyType::Kinematic);
-        _body->SetVelocity({0, 0});
-    });
-    _resumeId = PauseController::OnResume.Add(this, [this] {
-        if (!_body) return;
-        _body->SetBodyType(qm::BodyType::Dynamic);
-        _body->SetVelocity(_velBeforePause);
-    });
+    _freeze = PauseController::FreezeBodyWhilePaused(this, [this] { return _body; });
 }
 
 void Projectile::OnDisable() {
-    PauseController::OnPause.Remove(_pauseId);
-    PauseController::OnResume.Remove(_resumeId);
+    _freeze.Remove();
 }
 
 void Projectile::OnCollisionEnter(const qm::Collision2D& c) {

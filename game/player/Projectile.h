@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
+#include "game/ui/PauseController.h"
 
 namespace qm {
 class Rigidbody2D;
@@ -37,6 +38,5 @@ class Projectile : public qm::Behaviour {
     bool _hit = false;
     bool _started = false;
     qm::Rigidbody2D* _body = nullptr;
-    qm::Vec2 _velBeforePause{};
-    uint64_t _pauseId = 0, _resumeId = 0;
+    PauseController::Freeze _freeze;
 };

@@ -35,6 +35,21 @@ std::vector<qm::Color> CostumeGlowColours() {
     }
     return out;
 }
+// A shot's body: weightless, flying straight, a small circle (a trigger for shots
+// that only touch), its picture played by the graph.
+void BuildShot(qm::GameObject& go, const char* layer, float radius, bool trigger, const char* graph) {
+    go.SetLayer(qm::Layers::NameToLayer(layer));
+    auto* body = go.AddComponent<qm::Rigidbody2D>();
+    body->SetBodyType(qm::BodyType::Dynamic);
+    body->SetGravityScale(0.f);
+    body->SetFreezeRotation(true);
+    body->SetMass(0.05f);
+    auto* circle = go.AddComponent<qm::CircleCollider2D>();
+    circle->SetRadius(radius);
+    circle->SetTrigger(trigger);
+    go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Shots";
+    go.AddComponent<qm::Animator>()->graph = graph;
+}
 } // namespace
 
 void RegisterWizardPrefabs() {
@@ -84,33 +99,12 @@ void RegisterWizardPrefabs() {
 
     // An enemy's straight shot: a red bolt that hurts the wizard through its trigger.
     qm::Prefab::Register("EnemyShot", [](qm::GameObject& go) {
-        go.SetLayer(qm::Layers::NameToLayer("EnemyShot"));
-        auto* body = go.AddComponent<qm::Rigidbody2D>();
-        body->SetBodyType(qm::BodyType::Dynamic);
-        body->SetGravityScale(0.f);
-        body->SetFreezeRotation(true);
-        body->SetMass(0.05f);
-        auto* circle = go.AddComponent<qm::CircleCollider2D>();
-        circle->SetRadius(0.2f);
-        circle->SetTrigger(true);
-        auto* sprite = go.AddComponent<qm::SpriteRenderer>();
-        sprite->sortingLayer = "Shots";
-        go.AddComponent<qm::Animator>()->graph = "EnemyShot";
+        BuildShot(go, "EnemyShot", 0.2f, true, "EnemyShot");
         go.AddComponent<EnemyProjectile>()->DeathFX = qm::Prefab("ShotHit");
     });
 
     qm::Prefab::Register("WizardShot", [](qm::GameObject& go) {
-        go.SetLayer(qm::Layers::NameToLayer("PlayerShot"));
-        auto* body = go.AddComponent<qm::Rigidbody2D>();
-        body->SetBodyType(qm::BodyType::Dynamic);
-        body->SetGravityScale(0.f);
-        body->SetFreezeRotation(true);
-        body->SetMass(0.05f);
-        auto* circle = go.AddComponent<qm::CircleCollider2D>();
-        circle->SetRadius(0.18f);
-        auto* sprite = go.AddComponent<qm::SpriteRenderer>();
-        sprite->sortingLayer = "Shots";
-        go.AddComponent<qm::Animator>()->graph = "WizardShot";
+        BuildShot(go, "PlayerShot", 0.18f, false, "WizardShot");
         go.AddComponent<Projectile>()->onHitParticles = qm::Prefab("ShotHit");
     });
 }
