@@ -9,4 +9,11 @@ void RegisterPrefabs() {
     RegisterCheckpointPrefabs();
     RegisterEffectPrefabs();
     RegisterAudioPrefabs();
+    RegisterHazardPrefabs();
+    RegisterChestPrefabs();
+    RegisterPlatformPrefabs();
+    RegisterSceneryPrefabs();
+    RegisterGraveyardEnemyPrefabs();
+    RegisterCircusEnemyPrefabs();
+    RegisterCastleEnemyPrefabs();
 }

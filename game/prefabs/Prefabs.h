@@ -13,9 +13,39 @@ void RegisterPickupPrefabs();
 void RegisterCheckpointPrefabs();
 void RegisterEffectPrefabs();
 void RegisterAudioPrefabs();
+void RegisterHazardPrefabs();
+void RegisterChestPrefabs();
+void RegisterPlatformPrefabs();
+void RegisterSceneryPrefabs();
+// The enemy kinds, a family each.
+void RegisterGraveyardEnemyPrefabs();
+void RegisterCircusEnemyPrefabs();
+void RegisterCastleEnemyPrefabs();
+
+#include "engine/core/Math.h"
 
 namespace qm {
 class GameObject;
 }
+class EnemyController;
+
+// A shot's body: weightless, flying straight, a small circle (a trigger for shots
+// that only touch), its picture played by the graph.
+void BuildShot(qm::GameObject& go, const char* layer, float radius, bool trigger, const char* graph);
+
+// What every enemy's object carries: the tag and layer "Enemy", a dynamic body
+// that does not turn, a solid box and a slightly larger trigger box (the touch
+// that hurts the wizard), a sprite on the enemies' sorting layer, the animator
+// playing `graph` (none when empty), and a DamageShower.
+struct EnemyBody {
+    qm::Vec2 size{0.8f, 0.8f};
+    qm::Vec2 offset{0, 0};
+    float gravityScale = 3;
+    float mass = 1;
+    const char* graph = "";
+};
+void BuildEnemyBody(qm::GameObject& go, const EnemyBody& body);
+// Health, speed, coins, and the shared hit and death effects ("EnemyHit", "EnemyDeath").
+void SetEnemyLeavings(EnemyController& e, int health, float maxSpeed, int coins);
 // Removes an effect once its particle system's duration has passed (from now).
 void DestroyAfterParticleDuration(qm::GameObject* effect);

@@ -35,21 +35,6 @@ std::vector<qm::Color> CostumeGlowColours() {
     }
     return out;
 }
-// A shot's body: weightless, flying straight, a small circle (a trigger for shots
-// that only touch), its picture played by the graph.
-void BuildShot(qm::GameObject& go, const char* layer, float radius, bool trigger, const char* graph) {
-    go.SetLayer(qm::Layers::NameToLayer(layer));
-    auto* body = go.AddComponent<qm::Rigidbody2D>();
-    body->SetBodyType(qm::BodyType::Dynamic);
-    body->SetGravityScale(0.f);
-    body->SetFreezeRotation(true);
-    body->SetMass(0.05f);
-    auto* circle = go.AddComponent<qm::CircleCollider2D>();
-    circle->SetRadius(radius);
-    circle->SetTrigger(trigger);
-    go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Shots";
-    go.AddComponent<qm::Animator>()->graph = graph;
-}
 } // namespace
 
 void RegisterWizardPrefabs() {

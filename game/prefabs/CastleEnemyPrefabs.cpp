@@ -1,0 +1,3 @@
+#include "game/prefabs/Prefabs.h"
+
+void RegisterCastleEnemyPrefabs() {}
