@@ -11,12 +11,6 @@
 #include "game/prefabs/Prefabs.h"
 
 namespace {
-qm::Color Hex(const char* h) {
-    qm::Color c;
-    qm::Color::Parse(h, c);
-    return c;
-}
-
 qm::ParticleSystem* Emitter(qm::GameObject& parent, const char* name, qm::Vec2 at) {
     qm::GameObject* go = parent.world().CreateObject(name, &parent.transform());
     go->transform().SetLocalPosition({at.x, at.y, 0});

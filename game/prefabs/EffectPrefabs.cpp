@@ -8,24 +8,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/prefabs/Prefabs.h"
 
-namespace {
-qm::Color Hex(const char* h, float alpha = 1) {
+qm::Color Hex(const char* h, float alpha) {
     qm::Color c;
     qm::Color::Parse(h, c);
     c.a = alpha;
     return c;
 }
-
-// duration covers the longest spark life: the effect is removed when it has passed.
-struct Sparks {
-    float duration;
-    int count;
-    float speedMin, speedMax;
-    float lifeMin, lifeMax;
-    float gravity;
-    const char* from;
-    const char* to;
-};
 
 void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& s) {
     auto* sprite = go.AddComponent<qm::SpriteRenderer>();
@@ -50,7 +38,6 @@ void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& s) {
     p->endColor = Hex(s.to, 0);
     p->destroyWhenDone = true;
 }
-} // namespace
 
 void RegisterEffectPrefabs() {
     qm::Prefab::Register("WizardDeathBurst", [](qm::GameObject& go) {
@@ -64,6 +51,13 @@ void RegisterEffectPrefabs() {
     });
     qm::Prefab::Register("CoinSparkle", [](qm::GameObject& go) {
         BuildEffect(go, "CoinSparkle", {0.4f, 6, 1, 2.5f, 0.2f, 0.4f, -2, "#fbf236", "#ffffff"});
+    });
+    // Every enemy's hit and death.
+    qm::Prefab::Register("EnemyHit", [](qm::GameObject& go) {
+        BuildEffect(go, "ShotHit", {0.3f, 6, 1.5f, 3.5f, 0.15f, 0.3f, 2, "#ffffff", "#ac3232"});
+    });
+    qm::Prefab::Register("EnemyDeath", [](qm::GameObject& go) {
+        BuildEffect(go, "DeathBurst", {0.8f, 24, 2, 5, 0.35f, 0.8f, 4, "#ffffff", "#6abe30"});
     });
 }
 

@@ -49,3 +49,19 @@ void BuildEnemyBody(qm::GameObject& go, const EnemyBody& body);
 void SetEnemyLeavings(EnemyController& e, int health, float maxSpeed, int coins);
 // Removes an effect once its particle system's duration has passed (from now).
 void DestroyAfterParticleDuration(qm::GameObject* effect);
+
+// A one-shot effect: a sprite animation (the graph) with a burst of square sparks
+// fading from one colour to another; removed when its sparks have died.
+// duration covers the longest spark life: the effect is removed when it has passed.
+struct Sparks {
+    float duration;
+    int count;
+    float speedMin, speedMax;
+    float lifeMin, lifeMax;
+    float gravity;
+    const char* from;
+    const char* to;
+};
+void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& sparks);
+// A palette colour from its "#rrggbb" text.
+qm::Color Hex(const char* hex, float alpha = 1);
