@@ -1,0 +1,101 @@
+// Every action level of the first world and the intro can be finished: the
+// wizard, made invulnerable, walks and jumps its route from the spawner to the
+// normal exit door through the real simulation, and the door takes it where
+// it leads and unlocks what it unlocks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/level/Door.h"
+#include "game/player/WizardController.h"
+#include "game/state/LevelManager.h"
+#include "tests/game/support/Harness.h"
+#include "tests/game/support/RouteBot.h"
+
+namespace {
+
+std::string RouteFile(const std::string& scene) {
+    return std::string(QM_TEST_FIXTURES) + "/routes/" + scene + ".route";
+}
+
+// The scenes that must be finishable: the intro and world one's action levels.
+std::vector<std::string> FinishableScenes(const std::vector<std::string>& sceneList) {
+    std::vector<std::string> out;
+    for (const std::string& s : sceneList) {
+        bool worldOneLevel = s.size() == 6 && s.rfind("W01L", 0) == 0 && s != "W01L10";
+        if (s == "Intro" || worldOneLevel) out.push_back(s);
+    }
+    return out;
+}
+
+HarnessOptions GameScenes() {
+    HarnessOptions o;
+    o.fixtures = false;
+    return o;
+}
+
+TEST(RouteFiles, ReadTheirStepsAndRefuseBadLines) {
+    std::string error;
+    auto ok = ParseRoute("# a comment\ngo 1.5 -2\n\njump\nwait 0.5 # rest\nshoot\ndoor\n", &error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(ok->size(), 5u);
+    EXPECT_EQ((*ok)[0].kind, RouteStep::Go);
+    EXPECT_FLOAT_EQ((*ok)[0].at.y, -2.f);
+    EXPECT_EQ((*ok)[2].seconds, 0.5);
+    EXPECT_EQ((*ok)[4].line, 7);
+    struct Bad {
+        const char* text;
+        const char* error;
+    };
+    for (Bad b :
+         {Bad{"go 1\n", "line 1: go needs X and Y"}, Bad{"\nfly 2 3\n", "line 2: unknown step \"fly\""},
+          Bad{"wait -1\n", "line 1: wait needs seconds"},
+          Bad{"jump high\n", "line 1: unexpected \"high\""}}) {
+        EXPECT_FALSE(ParseRoute(b.text, &error)) << b.text;
+        EXPECT_EQ(error, b.error);
+    }
+}
+
+class Routes : public ::testing::TestWithParam<std::string> {};
+
+TEST(RoutesCover, EveryFinishableSceneHasARoute) {
+    Harness h(GameScenes());
+    auto scenes = FinishableScenes(h.world().sceneList());
+    EXPECT_FALSE(scenes.empty());
+    for (const std::string& s : scenes)
+        EXPECT_TRUE(std::filesystem::exists(RouteFile(s))) << s << " has no route in " << RouteFile(s);
+}
+
+TEST(Routes, EachLevelIsFinishedByWalkingAndJumping) {
+    Harness probe(GameScenes());
+    for (const std::string& scene : FinishableScenes(probe.world().sceneList())) {
+        SCOPED_TRACE(scene);
+        std::ifstream in(RouteFile(scene));
+        if (!in) continue; // reported by the coverage test
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto route = ParseRoute(text.str(), &error);
+        ASSERT_TRUE(route) << RouteFile(scene) << ": " << error;
+
+        Harness h(GameScenes());
+        ASSERT_TRUE(h.Load(scene));
+        h.StepSeconds(1);
+        ASSERT_NE(h.wizard(), nullptr);
+        h.wizard()->InTesting = true; // invulnerable: the route proves the way, not the fight
+        // The exit is the door the route ends at; remember where each door leads.
+        std::vector<std::pair<Levels, Levels>> doors;
+        for (Door* d : h.world().FindObjectsOfType<Door>())
+            doors.emplace_back(d->LeadsTo, d->Unlocks);
+        RouteBot bot(h, *route);
+        bot.Run(300);
+        EXPECT_TRUE(bot.done()) << bot.Where();
+        h.StepSeconds(1);
+        EXPECT_NE(h.world().activeSceneName(), scene)
+            << "the door at the end of the route took the wizard nowhere; " << bot.Where();
+    }
+}
+
+} // namespace

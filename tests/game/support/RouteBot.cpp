@@ -1,0 +1,159 @@
+#include "tests/game/support/RouteBot.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/physics/Physics2D.h"
+#include "game/player/WizardController.h"
+#include "tests/game/support/Harness.h"
+
+namespace {
+constexpr const char* kLeft = "<Keyboard>/leftArrow";
+constexpr const char* kRight = "<Keyboard>/rightArrow";
+constexpr const char* kJump = "<Keyboard>/upArrow";
+constexpr const char* kShoot = "<Keyboard>/space";
+constexpr const char* kUse = "<Keyboard>/e";
+
+// Close enough to a waypoint to take the next one.
+constexpr float kReachX = 0.35f, kReachY = 0.6f;
+
+bool Solid(qm::Vec2 p) {
+    return qm::Physics2D::OverlapPoint(p, qm::Layers::Mask({"Ground"})) != nullptr;
+}
+} // namespace
+
+std::optional<std::vector<RouteStep>> ParseRoute(const std::string& text, std::string* error) {
+    std::vector<RouteStep> out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word)) continue;
+        RouteStep s;
+        s.line = number;
+        if (word == "go") {
+            s.kind = RouteStep::Go;
+            if (!(words >> s.at.x >> s.at.y)) return fail("go needs X and Y");
+        } else if (word == "jump") {
+            s.kind = RouteStep::Jump;
+        } else if (word == "wait") {
+            s.kind = RouteStep::Wait;
+            if (!(words >> s.seconds) || s.seconds < 0) return fail("wait needs seconds");
+        } else if (word == "shoot") {
+            s.kind = RouteStep::Shoot;
+        } else if (word == "door") {
+            s.kind = RouteStep::Door;
+        } else {
+            return fail("unknown step \"" + word + "\"");
+        }
+        if (std::string extra; words >> extra) return fail("unexpected \"" + extra + "\"");
+        out.push_back(s);
+    }
+    return out;
+}
+
+void RouteBot::Hold(int dir) {
+    if (dir == held_) return;
+    h_.Release(kLeft);
+    h_.Release(kRight);
+    if (dir < 0) h_.Press(kLeft);
+    if (dir > 0) h_.Press(kRight);
+    held_ = dir;
+}
+
+void RouteBot::Step() {
+    // Taps last one frame.
+    h_.Release(kJump);
+    h_.Release(kShoot);
+    h_.Release(kUse);
+    if (jumpCooldown_ > 0) --jumpCooldown_;
+    WizardController* w = h_.wizard();
+    if (scene_.empty()) scene_ = h_.world().activeSceneName();
+    double now = h_.world().time();
+    while (w && !done()) {
+        const RouteStep& s = route_[index_];
+        qm::Vec2 p = w->transform().position().xy();
+        bool grounded = w->groundedNow();
+        if (s.kind == RouteStep::Go) {
+            float dx = s.at.x - p.x, dy = s.at.y - p.y;
+            if (std::fabs(dx) < kReachX && std::fabs(dy) < kReachY) {
+                ++index_;
+                continue;
+            }
+            int dir = dx > 0.15f ? 1 : (dx < -0.15f ? -1 : 0);
+            Hold(dir);
+            if (grounded && jumpCooldown_ == 0 && dir != 0) {
+                float ahead = p.x + static_cast<float>(dir) * 0.6f;
+                bool wall = Solid({ahead, p.y + 0.5f}) || Solid({ahead, p.y + 1.2f});
+                bool gap = !Solid({p.x + static_cast<float>(dir) * 0.5f, p.y - 0.3f}) && dy > -0.5f;
+                bool higher = dy > 0.8f && std::fabs(dx) < 4.f;
+                if (wall || gap || higher) {
+                    h_.Press(kJump);
+                    jumpCooldown_ = 12;
+                }
+            }
+            break;
+        }
+        if (s.kind == RouteStep::Jump) {
+            if (!grounded) break;
+            h_.Press(kJump);
+            jumpCooldown_ = 12;
+            ++index_;
+            break;
+        }
+        if (s.kind == RouteStep::Wait) {
+            Hold(0);
+            if (waitUntil_ < 0) waitUntil_ = now + s.seconds;
+            if (now < waitUntil_) break;
+            waitUntil_ = -1;
+            ++index_;
+            continue;
+        }
+        if (s.kind == RouteStep::Shoot) {
+            h_.Press(kShoot);
+            ++index_;
+            break;
+        }
+        if (s.kind == RouteStep::Door) {
+            Hold(0);
+            h_.Press(kUse);
+            ++index_;
+            break;
+        }
+    }
+    if (done()) Hold(0);
+    h_.Step();
+}
+
+bool RouteBot::Run(double seconds) {
+    double end = h_.world().time() + seconds;
+    scene_ = h_.world().activeSceneName();
+    while (h_.world().time() < end) {
+        Step();
+        if (h_.world().activeSceneName() != scene_) break;
+    }
+    Hold(0);
+    return done();
+}
+
+std::string RouteBot::Where() const {
+    std::ostringstream o;
+    if (done())
+        o << "route done";
+    else
+        o << "stuck at step " << index_ + 1 << " (line " << route_[index_].line << ")";
+    if (WizardController* w = h_.wizard()) {
+        qm::Vec3 p = w->transform().position();
+        o << ", wizard at (" << p.x << ", " << p.y << ")";
+    }
+    o << " in " << h_.world().activeSceneName();
+    return o.str();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Plays a level the way a player would: through the keyboard, frame by frame,
+// following a route of waypoints written for that level. It walks toward the
+// next waypoint and jumps by itself where a wall or a gap is in the way, or
+// where the waypoint stands higher; a route adds explicit jumps, waits, shots
+// and the door at the end.
+//
+// Route files (one step per line, '#' comments):
+//   go X Y          walk to (X, Y) (world units, the wizard's feet)
+//   jump            jump now (when grounded), holding the current direction
+//   wait S          stand still for S seconds
+//   shoot           one shot
+//   door            use the door the wizard stands at
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class Harness;
+
+struct RouteStep {
+    enum Kind { Go, Jump, Wait, Shoot, Door } kind = Go;
+    qm::Vec2 at{};
+    double seconds = 0;
+    int line = 0;
+};
+
+// Parses a route; on a bad line returns nothing and fills `error` with "line N: why".
+std::optional<std::vector<RouteStep>> ParseRoute(const std::string& text, std::string* error);
+
+class RouteBot {
+  public:
+    RouteBot(Harness& h, std::vector<RouteStep> route) : h_(h), route_(std::move(route)) {}
+
+    // One frame: chooses the keys for this frame and steps the game.
+    void Step();
+    // Steps until the route is done, the scene changes, or `seconds` pass.
+    // Returns true when every step of the route was carried out.
+    bool Run(double seconds);
+
+    size_t stepIndex() const { return index_; }
+    bool done() const { return index_ >= route_.size(); }
+    // Where it got stuck, for a failing test: the step, the wizard's position.
+    std::string Where() const;
+
+  private:
+    void Hold(int dir);
+    Harness& h_;
+    std::vector<RouteStep> route_;
+    size_t index_ = 0;
+    int held_ = 0;
+    double waitUntil_ = -1;
+    int jumpCooldown_ = 0;
+    std::string scene_;
+};
