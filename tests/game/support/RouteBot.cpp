@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "game/player/WizardController.h"
 #include "tests/game/support/Harness.h"
@@ -16,6 +17,16 @@ constexpr const char* kUse = "<Keyboard>/e";
 
 // Close enough to a waypoint to take the next one.
 constexpr float kReachX = 0.35f, kReachY = 0.6f;
+
+// An enemy within 6 units ahead, at about the wizard's height.
+bool EnemyAhead(qm::Vec2 p, int facing) {
+    for (qm::GameObject* e : qm::World::Current().FindAllWithTag("Enemy")) {
+        qm::Vec2 d = e->transform().position().xy() - p;
+        if (d.x * static_cast<float>(facing) > 0 && std::fabs(d.x) < 6.f && d.y > -1.f && d.y < 2.f)
+            return true;
+    }
+    return false;
+}
 
 bool Solid(qm::Vec2 p) {
     return qm::Physics2D::OverlapPoint(p, qm::Layers::Mask({"Ground"})) != nullptr;
@@ -75,6 +86,7 @@ void RouteBot::Step() {
     h_.Release(kShoot);
     h_.Release(kUse);
     if (jumpCooldown_ > 0) --jumpCooldown_;
+    if (shootCooldown_ > 0) --shootCooldown_;
     WizardController* w = h_.wizard();
     if (scene_.empty()) scene_ = h_.world().activeSceneName();
     double now = h_.world().time();
@@ -90,6 +102,11 @@ void RouteBot::Step() {
             }
             int dir = dx > 0.15f ? 1 : (dx < -0.15f ? -1 : 0);
             Hold(dir);
+            // Clear the way: shoot at an enemy standing ahead, as a player would.
+            if (shootCooldown_ == 0 && EnemyAhead(p, w->FacingRight ? 1 : -1)) {
+                h_.Press(kShoot);
+                shootCooldown_ = 15;
+            }
             if (grounded && jumpCooldown_ == 0 && dir != 0) {
                 float ahead = p.x + static_cast<float>(dir) * 0.6f;
                 bool wall = Solid({ahead, p.y + 0.5f}) || Solid({ahead, p.y + 1.2f});

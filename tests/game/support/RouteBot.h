@@ -2,7 +2,7 @@
 // Plays a level the way a player would: through the keyboard, frame by frame,
 // following a route of waypoints written for that level. It walks toward the
 // next waypoint and jumps by itself where a wall or a gap is in the way, or
-// where the waypoint stands higher; a route adds explicit jumps, waits, shots
+// where the waypoint stands higher, and shoots at enemies ahead; a route adds explicit jumps, waits, shots
 // and the door at the end.
 //
 // Route files (one step per line, '#' comments):
@@ -52,5 +52,6 @@ class RouteBot {
     int held_ = 0;
     double waitUntil_ = -1;
     int jumpCooldown_ = 0;
+    int shootCooldown_ = 0;
     std::string scene_;
 };
