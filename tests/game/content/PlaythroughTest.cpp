@@ -1,0 +1,106 @@
+// A new game played from the intro through the town into the first world, and
+// level by level through it, all by the keyboard: the level record shows each
+// next level unlocked and the hubs remember where the wizard left them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "game/level/Door.h"
+#include "game/player/WizardController.h"
+#include "game/state/GameDatamanager.h"
+#include "game/state/LevelManager.h"
+#include "tests/game/support/Harness.h"
+#include "tests/game/support/RouteBot.h"
+
+namespace {
+
+class Playthrough : public ::testing::Test {
+  protected:
+    Playthrough() : h(Options()) {}
+    static HarnessOptions Options() {
+        HarnessOptions o;
+        o.fixtures = false;
+        return o;
+    }
+    bool InSceneList(const std::string& scene) {
+        const auto& list = h.world().sceneList();
+        return std::find(list.begin(), list.end(), scene) != list.end();
+    }
+    // Plays the scene's recorded route to its exit.
+    void PlayRoute(const std::string& scene) {
+        SCOPED_TRACE("playing " + scene);
+        ASSERT_EQ(h.world().activeSceneName(), scene);
+        std::ifstream in(std::string(QM_TEST_FIXTURES) + "/routes/" + scene + ".route");
+        ASSERT_TRUE(in) << "no route for " << scene;
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto route = ParseRoute(text.str(), &error);
+        ASSERT_TRUE(route) << error;
+        Drive(*route, 300);
+    }
+    // Walks to the door that leads to `to` and goes through it.
+    void WalkThroughDoorTo(Levels to) {
+        SCOPED_TRACE("to " + NameOfLevel(to) + " from " + h.world().activeSceneName());
+        Door* door = nullptr;
+        for (Door* d : h.world().FindObjectsOfType<Door>())
+            if (d->LeadsTo == to) door = d;
+        ASSERT_NE(door, nullptr);
+        ASSERT_FALSE(door->Locked());
+        qm::Vec3 at = door->transform().position();
+        Drive({RouteStep{RouteStep::Go, {at.x, at.y}, 0, 1}, RouteStep{RouteStep::Door, {}, 0, 2}}, 60);
+        ASSERT_EQ(h.world().activeSceneName(), NameOfLevel(to));
+    }
+    void Drive(std::vector<RouteStep> route, double seconds) {
+        ASSERT_NE(h.wizard(), nullptr);
+        h.wizard()->InTesting = true;
+        std::string from = h.world().activeSceneName();
+        RouteBot bot(h, std::move(route));
+        bot.Run(seconds);
+        EXPECT_TRUE(bot.done()) << bot.Where();
+        // Through the door's transition into the next scene, and its wizard.
+        for (int i = 0; i < 180 && h.world().activeSceneName() == from; ++i)
+            h.Step();
+        h.StepSeconds(1.2);
+        ASSERT_NE(h.world().activeSceneName(), from) << bot.Where();
+    }
+    const PixelLevel& Record(Levels level) { return *LevelManager::Instance->GetLevel(level); }
+    Harness h;
+};
+
+TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
+    ASSERT_EQ(LevelManager::Instance->LevelToLoad(), "Intro") << "a new game starts in the intro";
+    ASSERT_TRUE(h.Load("Intro"));
+    h.StepSeconds(1);
+    ASSERT_NO_FATAL_FAILURE(PlayRoute("Intro"));
+    ASSERT_EQ(h.world().activeSceneName(), "Town");
+    ASSERT_NO_FATAL_FAILURE(WalkThroughDoorTo(Levels::LevelSelectW01));
+    EXPECT_TRUE(Record(Levels::Town).HasLocationStored) << "the town remembers its door";
+
+    int played = 0;
+    for (int n = 1; n <= 9; ++n) {
+        auto level = static_cast<Levels>(static_cast<int>(Levels::W01L01) + n - 1);
+        auto next = static_cast<Levels>(static_cast<int>(level) + 1);
+        if (!InSceneList(NameOfLevel(level))) break;
+        SCOPED_TRACE(NameOfLevel(level));
+        ASSERT_TRUE(LevelManager::Instance->IsLevelUnlocked(level));
+        ASSERT_NO_FATAL_FAILURE(WalkThroughDoorTo(level));
+        const PixelLevel& room = Record(Levels::LevelSelectW01);
+        EXPECT_TRUE(room.HasLocationStored) << "the room remembers the door of " << NameOfLevel(level);
+        ASSERT_NO_FATAL_FAILURE(PlayRoute(NameOfLevel(level)));
+        EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW01");
+        EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(next)) << NameOfLevel(next);
+        if (n == 1) {
+            EXPECT_TRUE(GameDatamanager::HasFinishedTutorial())
+                << "leaving the first level ends the tutorial";
+        }
+        ++played;
+    }
+    EXPECT_GE(played, 2);
+    EXPECT_EQ(LevelManager::Instance->LevelToLoad(), "LevelSelectW01")
+        << "a continued game starts in the room";
+}
+
+} // namespace
