@@ -1,3 +1,81 @@
+// Chests and potions. A chest is a solid box of the ground (the wizard stands
+// on it, shots strike it) that bursts into coins; potions and the old power
+// pickup are touch areas that bob in the air. Each stands with its position at
+// its middle, which is also where its key is taken from.
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/enemies/DamageShower.h"
+#include "game/level/Hat.h"
+#include "game/level/HealthPickup.h"
+#include "game/level/PowerPickup.h"
 #include "game/prefabs/Prefabs.h"
 
-void RegisterChestPrefabs() {}
+namespace {
+// A touch area of the wizard's, with its picture played by the graph.
+void BuildTouchItem(qm::GameObject& go, const char* graph, float radius) {
+    go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+    auto* area = go.AddComponent<qm::CircleCollider2D>();
+    area->SetRadius(radius);
+    area->SetTrigger(true);
+    go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
+    go.AddComponent<qm::Animator>()->graph = graph;
+}
+
+void BuildPotion(qm::GameObject& go, bool health) {
+    BuildTouchItem(go, health ? "HealthPotion" : "PowerPotion", 0.4f);
+    go.AddComponent<HealthPickup>()->Health = health;
+}
+} // namespace
+
+void RegisterChestPrefabs() {
+    // The chest is drawn 14 x 13 pixels standing on the bottom of its 16 x 16 cell,
+    // which is centred on its position: its box matches the drawing.
+    qm::Prefab::Register("Chest", [](qm::GameObject& go) {
+        go.SetTag("Chest");
+        go.SetLayer(qm::Layers::NameToLayer("Ground"));
+        auto* box = go.AddComponent<qm::BoxCollider2D>();
+        box->SetSize({14.f / 16, 13.f / 16});
+        box->SetOffset({0, -0.5f + 6.5f / 16});
+        go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
+        go.AddComponent<qm::Animator>()->graph = "Chest";
+        auto* shower = go.AddComponent<DamageShower>();
+        auto* chest = go.AddComponent<Hat>();
+        chest->DamageShower = shower;
+        chest->ExplosionPrefab = qm::Prefab("ChestBurst");
+        chest->coinPrefab = qm::Prefab("DroppedCoin");
+    });
+    // Planks and the lid flying apart, with splinters and a glint of gold.
+    qm::Prefab::Register("ChestBurst", [](qm::GameObject& go) {
+        BuildEffect(go, "ChestBurst", {0.7f, 18, 2, 5.5f, 0.3f, 0.7f, 9, "#d9a066", "#663931"});
+    });
+    qm::Prefab::Register("HealthPotion", [](qm::GameObject& go) { BuildPotion(go, true); });
+    qm::Prefab::Register("PowerPotion", [](qm::GameObject& go) { BuildPotion(go, false); });
+
+    qm::Prefab::Register("PowerPickup", [](qm::GameObject& go) {
+        BuildTouchItem(go, "PowerPickup", 0.45f);
+        qm::GameObject* fxObject = go.world().CreateObject("ExplodeFX", &go.transform());
+        auto* fx = fxObject->AddComponent<qm::ParticleSystem>();
+        fx->sortingLayer = "Effects";
+        fx->playOnAwake = false;
+        fx->looping = false;
+        fx->duration = 0.6f;
+        fx->burstCount = 30;
+        fx->rateOverTime = 0;
+        fx->startSpeedMin = 2;
+        fx->startSpeedMax = 6;
+        fx->startLifetimeMin = 0.3f;
+        fx->startLifetimeMax = 0.6f;
+        fx->spread = 360;
+        fx->startSizeMin = 1;
+        fx->startSizeMax = 2;
+        fx->startColor = Hex("#fbf236");
+        fx->endColor = Hex("#76428a", 0);
+        fx->destroyWhenDone = true;
+        go.AddComponent<PowerPickup>()->ExplodeFX = fx;
+    });
+}
