@@ -13,6 +13,7 @@ void RegisterPrefabs() {
     RegisterChestPrefabs();
     RegisterPlatformPrefabs();
     RegisterSceneryPrefabs();
+    RegisterScenePrefabs();
     RegisterGraveyardEnemyPrefabs();
     RegisterCircusEnemyPrefabs();
     RegisterCastleEnemyPrefabs();

@@ -17,6 +17,7 @@ void RegisterHazardPrefabs();
 void RegisterChestPrefabs();
 void RegisterPlatformPrefabs();
 void RegisterSceneryPrefabs();
+void RegisterScenePrefabs();
 // The enemy kinds, a family each.
 void RegisterGraveyardEnemyPrefabs();
 void RegisterCircusEnemyPrefabs();
