@@ -5,17 +5,19 @@
 #include "game/level/Pickup.h"
 #include "game/player/WizardLife.h"
 
+void KillAtOnce(qm::GameObject& go) {
+    if (go.CompareTag("Player"))
+        if (WizardLife* life = WizardLife::Instance.get()) life->ApplyDamage(true);
+    if (go.CompareTag("Enemy"))
+        if (auto* e = go.GetComponent<EnemyController>()) e->ApplyDamage(0, true);
+    if (go.CompareTag("Coin"))
+        if (auto* c = go.GetComponent<Coin>()) c->Kill();
+}
+
 void Lava::Awake() {
     if (auto* box = gameObject()->GetComponent<qm::BoxCollider2D>()) box->SetSize(size);
 }
 
 void Lava::OnTriggerEnter(qm::Collider2D* other) {
-    if (!other) return;
-    qm::GameObject* go = other->bodyObject();
-    if (go->CompareTag("Player"))
-        if (WizardLife* life = WizardLife::Instance.get()) life->ApplyDamage(true);
-    if (go->CompareTag("Enemy"))
-        if (auto* e = go->GetComponent<EnemyController>()) e->ApplyDamage(0, true);
-    if (go->CompareTag("Coin"))
-        if (auto* c = go->GetComponent<Coin>()) c->Kill();
+    if (other) KillAtOnce(*other->bodyObject());
 }

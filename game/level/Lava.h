@@ -3,6 +3,11 @@
 // fall in are gone.
 #include "engine/core/GameObject.h"
 
+// What lava does to whatever touches it, shared with the other hazards that kill
+// outright: the wizard and enemies die at once, a coin vanishes with its effect
+// and is not counted. Objects of other tags are left alone.
+void KillAtOnce(qm::GameObject& touched);
+
 class Lava : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(Lava)

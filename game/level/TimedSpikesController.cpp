@@ -1,0 +1,54 @@
+#include "game/level/TimedSpikesController.h"
+
+#include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
+#include "game/audio/SFXController.h"
+#include "game/enemies/DamageShower.h"
+#include "game/player/WizardController.h"
+
+void TimedSpikesController::VisitFields(qm::FieldVisitor& v) {
+    v.Field("Dir", Dir);
+    v.Field("StartTime", StartTime);
+    v.Field("Frequency", Frequency);
+    v.Field("Spikes", Spikes);
+    v.Field("IsRandom", IsRandom);
+    v.Field("Min", Min);
+    v.Field("Max", Max);
+}
+
+void TimedSpikesController::Start() {
+    if (!DamageShower) DamageShower = gameObject()->GetComponent<::DamageShower>();
+    float first = StartTime;
+    _period = Frequency;
+    if (IsRandom) {
+        first = qm::Random::Range(Min, Max);
+        _period = qm::Random::Range(Min, Max);
+    }
+    InvokeRepeating(&TimedSpikesController::DoSpikes, first, _period);
+}
+
+void TimedSpikesController::DoSpikes() {
+    StartRoutine(DoDOSpikes());
+}
+
+qm::Routine TimedSpikesController::DoDOSpikes() {
+    for (int i = 0; i < 3; ++i) {
+        if (DamageShower) DamageShower->Flash();
+        co_await qm::Wait(kWarningFlashGap);
+    }
+    qm::GameObject* spikes = Spikes.get();
+    if (!spikes) co_return;
+    // A cycle that begins while the last one's spikes are still sliding back takes them over.
+    qm::Tween::Kill(spikes->transform());
+    qm::Ref<TimedSpikesController> self(this);
+    qm::Ref<qm::GameObject> moving(spikes);
+    qm::Tween::Move(spikes->transform(), transform().position() + Dir, kOutTime)
+        .SetEase(qm::Ease::Linear)
+        .OnComplete([self, moving] {
+            if (!self || !moving) return;
+            SFXController::PlaySoundFX(SFXType::TimedSpikeBlock, WizDist::DistRating(self->transform(), 8));
+            qm::Tween::Move(moving->transform(), self->transform().position(), kBackTime)
+                .SetEase(qm::Ease::Linear)
+                .SetDelay(kHoldTime);
+        });
+}
