@@ -1,3 +1,59 @@
+// The enemies of the moorland woods and the old graveyard. Each walker stands
+// with its position half a tile above its feet (the middle of a tile-high
+// body), where its wall and ledge feelers start; flyers are centred on theirs.
+// The wizard's shots fly about 1.4 tiles above his feet, so every walker stands
+// at least that tall.
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/physics/Physics2D.h"
+#include "game/enemies/BatController.h"
+#include "game/enemies/BigZombieController.h"
+#include "game/enemies/GhostController.h"
+#include "game/enemies/SkeletonController.h"
+#include "game/enemies/SlimeController.h"
 #include "game/prefabs/Prefabs.h"
 
-void RegisterGraveyardEnemyPrefabs() {}
+namespace {
+uint32_t Ground() {
+    return qm::Layers::Mask({"Ground"});
+}
+} // namespace
+
+void RegisterGraveyardEnemyPrefabs() {
+    // A tall jelly (14 x 22 pixels) that creeps along.
+    qm::Prefab::Register("Slime", [](qm::GameObject& go) {
+        BuildEnemyBody(go, EnemyBody{{0.7f, 1.35f}, {0, 0.175f}, 3, 1, "Slime"});
+        auto* e = go.AddComponent<SlimeController>();
+        SetEnemyLeavings(*e, 2, 1.2f, 1);
+        e->groundLayers = Ground();
+    });
+    // A walking skeleton (12 x 23 pixels), quicker, and dogged once hurt.
+    qm::Prefab::Register("Skeleton", [](qm::GameObject& go) {
+        BuildEnemyBody(go, EnemyBody{{0.6f, 1.4f}, {0, 0.2f}, 3, 1, "Skeleton"});
+        auto* e = go.AddComponent<SkeletonController>();
+        SetEnemyLeavings(*e, 3, 1.8f, 2);
+        e->groundLayers = Ground();
+    });
+    // A bat (18 x 12 pixels with its wings spread), weightless.
+    qm::Prefab::Register("Bat", [](qm::GameObject& go) {
+        BuildEnemyBody(go, EnemyBody{{0.8f, 0.55f}, {0, 0}, 0, 1, "Bat"});
+        auto* e = go.AddComponent<BatController>();
+        SetEnemyLeavings(*e, 1, 2.2f, 1);
+    });
+    // A ghost (14 x 18 pixels), weightless and heavy, so that the wizard bumping
+    // into it does not send it drifting up or down.
+    qm::Prefab::Register("Ghost", [](qm::GameObject& go) {
+        BuildEnemyBody(go, EnemyBody{{0.8f, 1.f}, {0, 0}, 0, 200, "Ghost"});
+        auto* e = go.AddComponent<GhostController>();
+        SetEnemyLeavings(*e, 2, 1.4f, 3);
+        e->groundLayers = Ground();
+        e->fadeRate = 0.015f;
+    });
+    // The big zombie (22 x 30 pixels): slow, tough and heavy.
+    qm::Prefab::Register("BigZombie", [](qm::GameObject& go) {
+        BuildEnemyBody(go, EnemyBody{{1.f, 1.9f}, {0, 0.45f}, 3, 4, "BigZombie"});
+        auto* e = go.AddComponent<BigZombieController>();
+        SetEnemyLeavings(*e, 6, 1.2f, 5);
+        e->groundLayers = Ground();
+    });
+}
