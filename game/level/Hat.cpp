@@ -1,10 +1,12 @@
 #include "game/level/Hat.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/DamageShower.h"
 #include "game/level/PerObjectKey.h"
 #include "game/level/Pickup.h"
+#include "game/player/Projectile.h"
 #include "game/state/SpeedrunManager.h"
 
 void Hat::VisitFields(qm::FieldVisitor& v) {
@@ -21,6 +23,17 @@ std::string Hat::GetChestKey() const {
 void Hat::Start() {
     if (!DamageShower) DamageShower = gameObject()->GetComponent<::DamageShower>();
     if (PerObjectTaken(GetChestKey()) || SpeedrunManager::SpeedRunActive) gameObject()->SetActive(false);
+}
+
+void Hat::OnTriggerEnter(qm::Collider2D* other) {
+    if (!other || _dead) return;
+    auto* shot = other->bodyObject()->GetComponent<Projectile>();
+    if (!shot || shot->hit()) return;
+    qm::Collision2D strike;
+    strike.gameObject = gameObject();
+    strike.collider = gameObject()->GetComponent<qm::Collider2D>();
+    strike.otherCollider = other;
+    shot->OnCollisionEnter(strike);
 }
 
 void Hat::ApplyDamage(int damage) {

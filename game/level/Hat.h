@@ -2,6 +2,11 @@
 // The chest: the wizard's shots wear it down, it bursts open with its coins and
 // stays broken for good (its key in the store), and it is not there at all in a
 // speed run. Its position is its middle, where the coins fly out from.
+//
+// A chest is lower than the staff the wizard shoots from, so a shot fired from the
+// chest's own floor would fly over its lid: a catch area over the chest (a trigger
+// of its body) hands such a shot to the shot's own strike, as if it had hit the
+// chest, so every hit takes one path.
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -32,6 +37,7 @@ class Hat : public qm::Behaviour {
     bool dead() const { return _dead; }
 
     void Start() override;
+    void OnTriggerEnter(qm::Collider2D* other) override;
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:

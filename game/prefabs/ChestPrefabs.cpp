@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,6 +17,9 @@
 #include "game/prefabs/Prefabs.h"
 
 namespace {
+// From the chest's floor up past the staff (the wizard shoots from about 1.4 units up).
+constexpr float kCatchHeight = 1.7f;
+
 // A touch area of the wizard's, with its picture played by the graph.
 void BuildTouchItem(qm::GameObject& go, const char* graph, float radius) {
     go.SetLayer(qm::Layers::NameToLayer("Trigger"));
@@ -34,13 +38,23 @@ void BuildPotion(qm::GameObject& go, bool health) {
 
 void RegisterChestPrefabs() {
     // The chest is drawn 14 x 13 pixels standing on the bottom of its 16 x 16 cell,
-    // which is centred on its position: its box matches the drawing.
+    // which is centred on its position: its solid box (ground the wizard can stand on)
+    // matches the drawing. Above it, up past the height of the wizard's staff, the catch
+    // area takes the shots that would fly over the lid; it is on the enemies' layer, so
+    // the wizard walks through it and enemy shots pass it.
     qm::Prefab::Register("Chest", [](qm::GameObject& go) {
         go.SetTag("Chest");
         go.SetLayer(qm::Layers::NameToLayer("Ground"));
+        go.AddComponent<qm::Rigidbody2D>()->SetBodyType(qm::BodyType::Static);
         auto* box = go.AddComponent<qm::BoxCollider2D>();
         box->SetSize({14.f / 16, 13.f / 16});
         box->SetOffset({0, -0.5f + 6.5f / 16});
+        qm::GameObject* catcher = go.world().CreateObject("ShotCatcher", &go.transform());
+        catcher->SetLayer(qm::Layers::NameToLayer("Enemy"));
+        auto* area = catcher->AddComponent<qm::BoxCollider2D>();
+        area->SetTrigger(true);
+        area->SetSize({14.f / 16, kCatchHeight});
+        area->SetOffset({0, -0.5f + kCatchHeight / 2});
         go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
         go.AddComponent<qm::Animator>()->graph = "Chest";
         auto* shower = go.AddComponent<DamageShower>();
