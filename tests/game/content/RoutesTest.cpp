@@ -38,13 +38,16 @@ HarnessOptions GameScenes() {
 
 TEST(RouteFiles, ReadTheirStepsAndRefuseBadLines) {
     std::string error;
-    auto ok = ParseRoute("# a comment\ngo 1.5 -2\n\njump\nwait 0.5 # rest\nshoot\ndoor\n", &error);
+    auto ok = ParseRoute("# a comment\ngo 1.5 -2\n\njump\nwait 0.5 # rest\nshoot\ndoor\nplatform 7.5 -12\n",
+                         &error);
     ASSERT_TRUE(ok) << error;
-    ASSERT_EQ(ok->size(), 5u);
+    ASSERT_EQ(ok->size(), 6u);
     EXPECT_EQ((*ok)[0].kind, RouteStep::Go);
     EXPECT_FLOAT_EQ((*ok)[0].at.y, -2.f);
     EXPECT_EQ((*ok)[2].seconds, 0.5);
     EXPECT_EQ((*ok)[4].line, 7);
+    EXPECT_EQ((*ok)[5].kind, RouteStep::Platform);
+    EXPECT_FLOAT_EQ((*ok)[5].at.x, 7.5f);
     struct Bad {
         const char* text;
         const char* error;
@@ -52,6 +55,7 @@ TEST(RouteFiles, ReadTheirStepsAndRefuseBadLines) {
     for (Bad b :
          {Bad{"go 1\n", "line 1: go needs X and Y"}, Bad{"\nfly 2 3\n", "line 2: unknown step \"fly\""},
           Bad{"wait -1\n", "line 1: wait needs seconds"},
+          Bad{"platform 3\n", "line 1: platform needs X and Y"},
           Bad{"jump high\n", "line 1: unexpected \"high\""}}) {
         EXPECT_FALSE(ParseRoute(b.text, &error)) << b.text;
         EXPECT_EQ(error, b.error);
@@ -90,7 +94,10 @@ TEST(Routes, EachLevelIsFinishedByWalkingAndJumping) {
         for (Door* d : h.world().FindObjectsOfType<Door>())
             doors.emplace_back(d->LeadsTo, d->Unlocks);
         RouteBot bot(h, *route);
+        double start = h.world().time();
         bot.Run(300);
+        // The bot's game time for the level, in the test report.
+        ::testing::Test::RecordProperty(scene + "_seconds", std::to_string(h.world().time() - start));
         EXPECT_TRUE(bot.done()) << bot.Where();
         h.StepSeconds(1);
         EXPECT_NE(h.world().activeSceneName(), scene)

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
+#include "game/level/MovingPlatform.h"
 #include "game/player/WizardController.h"
 #include "tests/game/support/Harness.h"
 
@@ -24,6 +25,15 @@ bool EnemyAhead(qm::Vec2 p, int facing) {
         qm::Vec2 d = e->transform().position().xy() - p;
         if (d.x * static_cast<float>(facing) > 0 && std::fabs(d.x) < 6.f && d.y > -1.f && d.y < 2.f)
             return true;
+    }
+    return false;
+}
+
+// A moving platform's top centre within a quarter unit of `at`.
+bool PlatformAt(qm::Vec2 at) {
+    for (MovingPlatform* m : qm::World::Current().FindObjectsOfType<MovingPlatform>()) {
+        qm::Vec2 d = m->transform().position().xy() - at;
+        if (std::fabs(d.x) < 0.25f && std::fabs(d.y) < 0.25f) return true;
     }
     return false;
 }
@@ -58,6 +68,9 @@ std::optional<std::vector<RouteStep>> ParseRoute(const std::string& text, std::s
         } else if (word == "wait") {
             s.kind = RouteStep::Wait;
             if (!(words >> s.seconds) || s.seconds < 0) return fail("wait needs seconds");
+        } else if (word == "platform") {
+            s.kind = RouteStep::Platform;
+            if (!(words >> s.at.x >> s.at.y)) return fail("platform needs X and Y");
         } else if (word == "shoot") {
             s.kind = RouteStep::Shoot;
         } else if (word == "door") {
@@ -110,7 +123,12 @@ void RouteBot::Step() {
             if (grounded && jumpCooldown_ == 0 && dir != 0) {
                 float ahead = p.x + static_cast<float>(dir) * 0.6f;
                 bool wall = Solid({ahead, p.y + 0.5f}) || Solid({ahead, p.y + 1.2f});
-                bool gap = !Solid({p.x + static_cast<float>(dir) * 0.5f, p.y - 0.3f}) && dy > -0.5f;
+                float edge = p.x + static_cast<float>(dir) * 0.5f;
+                bool gap = !Solid({edge, p.y - 0.3f});
+                // Heading lower: ground under the edge, above the waypoint's height, is a
+                // step down to walk off; none is a pit to jump.
+                for (float y = p.y - 0.55f; gap && dy <= -0.5f && y >= s.at.y - 0.6f; y -= 0.25f)
+                    if (Solid({edge, y})) gap = false;
                 bool higher = dy > 0.8f && std::fabs(dx) < 4.f;
                 if (wall || gap || higher) {
                     h_.Press(kJump);
@@ -131,6 +149,12 @@ void RouteBot::Step() {
             if (waitUntil_ < 0) waitUntil_ = now + s.seconds;
             if (now < waitUntil_) break;
             waitUntil_ = -1;
+            ++index_;
+            continue;
+        }
+        if (s.kind == RouteStep::Platform) {
+            Hold(0);
+            if (!PlatformAt(s.at)) break;
             ++index_;
             continue;
         }

@@ -1,14 +1,18 @@
 #pragma once
 // Plays a level the way a player would: through the keyboard, frame by frame,
 // following a route of waypoints written for that level. It walks toward the
-// next waypoint and jumps by itself where a wall or a gap is in the way, or
-// where the waypoint stands higher, and shoots at enemies ahead; a route adds explicit jumps, waits, shots
-// and the door at the end.
+// next waypoint and jumps by itself where a wall or a gap is in the way (an
+// edge with no floor under it above the waypoint's height), or where the
+// waypoint stands higher, and shoots at enemies ahead; a route adds explicit
+// jumps, waits, shots and the door at the end.
 //
 // Route files (one step per line, '#' comments):
 //   go X Y          walk to (X, Y) (world units, the wizard's feet)
 //   jump            jump now (when grounded), holding the current direction
 //   wait S          stand still for S seconds
+//   platform X Y    stand still until a moving platform's top centre is at (X, Y)
+//                   (within a quarter unit): wait at a ledge for the platform to
+//                   come, or ride one until it reaches the far side
 //   shoot           one shot
 //   door            use the door the wizard stands at
 #include <optional>
@@ -20,7 +24,7 @@
 class Harness;
 
 struct RouteStep {
-    enum Kind { Go, Jump, Wait, Shoot, Door } kind = Go;
+    enum Kind { Go, Jump, Wait, Platform, Shoot, Door } kind = Go;
     qm::Vec2 at{};
     double seconds = 0;
     int line = 0;
