@@ -52,12 +52,13 @@ void RegisterEffectPrefabs() {
     qm::Prefab::Register("CoinSparkle", [](qm::GameObject& go) {
         BuildEffect(go, "CoinSparkle", {0.4f, 6, 1, 2.5f, 0.2f, 0.4f, -2, "#fbf236", "#ffffff"});
     });
-    // Every enemy's hit and death.
+    // Every enemy's hit and death, warm and smoky where the wizard's are cold and bright:
+    // a hit throws a few hot embers that fall; a death leaves smoke that rises and darkens.
     qm::Prefab::Register("EnemyHit", [](qm::GameObject& go) {
-        BuildEffect(go, "ShotHit", {0.3f, 6, 1.5f, 3.5f, 0.15f, 0.3f, 2, "#ffffff", "#ac3232"});
+        BuildEffect(go, "EnemyHit", {0.35f, 7, 2.5f, 5, 0.15f, 0.3f, 6, "#fbf236", "#ac3232"});
     });
     qm::Prefab::Register("EnemyDeath", [](qm::GameObject& go) {
-        BuildEffect(go, "DeathBurst", {0.8f, 24, 2, 5, 0.35f, 0.8f, 4, "#ffffff", "#6abe30"});
+        BuildEffect(go, "EnemyDeath", {0.9f, 18, 1, 3, 0.4f, 0.85f, -2, "#cbdbfc", "#76428a"});
     });
 }
 

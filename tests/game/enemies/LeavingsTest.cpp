@@ -190,4 +190,33 @@ TEST_F(Leavings, AButterflyWhoseFlightsTakeNoTimeStillMovesOnOnceAFrame) {
     h.Step(3);
 }
 
+TEST_F(Leavings, AnEnemysHitAndDeathEffectsShowTheirOwnPicturesAndRemoveThemselves) {
+    struct Case {
+        const char* effect;
+        int damage;
+        const char* sheet;
+    };
+    for (Case c : {Case{"EnemyHit", 0, "Effects/enemy_hit"}, Case{"EnemyDeath", 5, "Effects/enemy_death"}}) {
+        EnemyController* e = Enemy(6);
+        h.StepSeconds(0.3);
+        e->ApplyDamage(c.damage, false);
+        h.Step();
+        qm::GameObject* fx = h.world().Find(c.effect);
+        ASSERT_NE(fx, nullptr) << c.effect;
+        auto* sparks = fx->GetComponent<qm::ParticleSystem>();
+        auto* anim = fx->GetComponent<qm::Animator>();
+        ASSERT_NE(sparks, nullptr);
+        ASSERT_TRUE(anim->valid()) << c.effect;
+        EXPECT_EQ(anim->currentSheet()->path(), c.sheet);
+        EXPECT_GT(sparks->particleCount(), 0);
+        qm::Ref<qm::GameObject> kept = fx;
+        h.StepSeconds(sparks->duration - 0.1);
+        EXPECT_TRUE(kept) << c.effect << " stays for its duration";
+        h.StepSeconds(0.2);
+        EXPECT_FALSE(kept) << c.effect << " is removed after it";
+        if (c.damage == 0) h.world().Destroy(e->gameObject());
+        h.Step();
+    }
+}
+
 } // namespace
