@@ -102,7 +102,7 @@ TEST_F(Leavings, AnEnemyKilledOnTheGroundGrowsAPlantThereOneKilledInTheAirLeaves
     ASSERT_NE(sprite->sprite(), nullptr);
     auto* look = plants[0]->GetComponent<RandomAnimatorController>();
     ASSERT_NE(look->spriteSheet, nullptr);
-    EXPECT_EQ(look->spriteSheet->Find(sprite->sprite()->name) != nullptr, true);
+    EXPECT_NE(look->spriteSheet->Find(sprite->sprite()->name), nullptr);
     h.StepSeconds(20);
     EXPECT_EQ(Plants().size(), 1u) << "a plant stays for good";
 }
@@ -144,7 +144,7 @@ TEST_F(Leavings, AButterflyWandersForEverWithinOneUnitOfWhereItAppearedFacingIts
 
     // Each flight lasts its length times TimeBetweenPoints, and the sprite faces
     // the way it goes; the butterfly keeps on, paused game or not.
-    int flights = 0, facedWrong = 0, timedWrong = 0;
+    int flights = 0, pausedFlights = 0, facedWrong = 0, timedWrong = 0;
     float maxOff = 0, travelled = 0;
     qm::Vec3 target = b->target(), from = start, last = go->transform().position();
     double flightStart = h.world().time();
@@ -165,11 +165,13 @@ TEST_F(Leavings, AButterflyWandersForEverWithinOneUnitOfWhereItAppearedFacingIts
         flightStart = h.world().time();
         if (sprite->flipX != (target.x > from.x)) ++facedWrong;
         ++flights;
+        if (PauseController::Paused) ++pausedFlights;
     }
     PauseController::Resume();
     EXPECT_LE(maxOff, DeathButterfly::kRange + 1e-4f);
     EXPECT_GT(maxOff, 0.5f) << "it goes about, not just hovers";
     EXPECT_GE(flights, 15);
+    EXPECT_GE(pausedFlights, 5) << "scenery goes on behind the pause menu";
     EXPECT_EQ(timedWrong, 0);
     EXPECT_EQ(facedWrong, 0);
     EXPECT_GT(travelled, 10);
