@@ -71,8 +71,9 @@ class Playthrough : public ::testing::Test {
 };
 
 TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
-    ASSERT_EQ(LevelManager::Instance->LevelToLoad(), "Intro") << "a new game starts in the intro";
     ASSERT_TRUE(h.Load("Intro"));
+    ASSERT_NE(LevelManager::Instance, nullptr);
+    ASSERT_EQ(LevelManager::Instance->LevelToLoad(), "Intro") << "a new game starts in the intro";
     h.StepSeconds(1);
     ASSERT_NO_FATAL_FAILURE(PlayRoute("Intro"));
     ASSERT_EQ(h.world().activeSceneName(), "Town");
