@@ -287,6 +287,27 @@ TEST_F(Riding, JumpingOffLetsGoAndTheWizardNoLongerMovesWithIt) {
     EXPECT_EQ(w->transform().parent(), nullptr);
 }
 
+TEST_F(Riding, AWizardJumpingOntoAPlatformBoardsItAndRides) {
+    // A platform 2.5 units up going right; the wizard runs after it and jumps on.
+    c = Controller({9.5f, -10.5f, 0}, {{0, 0}, {8, 0}, {8, 3}}, 1);
+    w->transform().SetPosition({6.5f, -13, 0});
+    h.Step(20);
+    h.Press("<Keyboard>/d");
+    h.Step(6);
+    h.Tap("<Keyboard>/w");
+    h.Step(37);
+    h.Release("<Keyboard>/d");
+    h.Step(10);
+    qm::Transform* board = &c->Platforms[0]._platformObject->transform();
+    ASSERT_EQ(w->transform().parent(), board) << "landed in the ride area";
+    EXPECT_TRUE(w->groundedNow());
+    float offset = Offset().x;
+    float x = w->transform().position().x;
+    h.Step(30);
+    EXPECT_NEAR(Offset().x, offset, 0.01f);
+    EXPECT_NEAR(w->transform().position().x - x, 1, 0.05f) << "half a second of the ride";
+}
+
 TEST_F(Riding, WalkingOnAPlatformAddsToTheRide) {
     MovingPlatform* p = Board({{0, 0}, {6, 0}});
     float start = Offset().x;
