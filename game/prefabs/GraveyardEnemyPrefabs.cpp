@@ -20,27 +20,27 @@ uint32_t Ground() {
 } // namespace
 
 void RegisterGraveyardEnemyPrefabs() {
-    // A tall jelly (14 x 22 pixels) that creeps along.
+    // A tall jelly (about 14 x 22 pixels) that creeps along.
     qm::Prefab::Register("Slime", [](qm::GameObject& go) {
         BuildEnemyBody(go, EnemyBody{{0.7f, 1.35f}, {0, 0.175f}, 3, 1, "Slime"});
         auto* e = go.AddComponent<SlimeController>();
         SetEnemyLeavings(*e, 2, 1.2f, 1);
         e->groundLayers = Ground();
     });
-    // A walking skeleton (12 x 23 pixels), quicker, and dogged once hurt.
+    // A walking skeleton (about 12 x 24 pixels), quicker, and dogged once hurt.
     qm::Prefab::Register("Skeleton", [](qm::GameObject& go) {
         BuildEnemyBody(go, EnemyBody{{0.6f, 1.4f}, {0, 0.2f}, 3, 1, "Skeleton"});
         auto* e = go.AddComponent<SkeletonController>();
         SetEnemyLeavings(*e, 3, 1.8f, 2);
         e->groundLayers = Ground();
     });
-    // A bat (18 x 12 pixels with its wings spread), weightless.
+    // A bat (20 x 12 pixels with its wings spread), weightless.
     qm::Prefab::Register("Bat", [](qm::GameObject& go) {
         BuildEnemyBody(go, EnemyBody{{0.8f, 0.55f}, {0, 0}, 0, 1, "Bat"});
         auto* e = go.AddComponent<BatController>();
         SetEnemyLeavings(*e, 1, 2.2f, 1);
     });
-    // A ghost (14 x 18 pixels), weightless and heavy, so that the wizard bumping
+    // A ghost (about 15 x 17 pixels), weightless and heavy, so that the wizard bumping
     // into it does not send it drifting up or down.
     qm::Prefab::Register("Ghost", [](qm::GameObject& go) {
         BuildEnemyBody(go, EnemyBody{{0.8f, 1.f}, {0, 0}, 0, 200, "Ghost"});
@@ -49,7 +49,7 @@ void RegisterGraveyardEnemyPrefabs() {
         e->groundLayers = Ground();
         e->fadeRate = 0.015f;
     });
-    // The big zombie (22 x 30 pixels): slow, tough and heavy.
+    // The big zombie (about 21 x 32 pixels): slow, tough and heavy.
     qm::Prefab::Register("BigZombie", [](qm::GameObject& go) {
         BuildEnemyBody(go, EnemyBody{{1.f, 1.9f}, {0, 0.45f}, 3, 4, "BigZombie"});
         auto* e = go.AddComponent<BigZombieController>();
