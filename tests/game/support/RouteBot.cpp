@@ -109,7 +109,11 @@ void RouteBot::Step() {
         bool grounded = w->groundedNow();
         if (s.kind == RouteStep::Go) {
             float dx = s.at.x - p.x, dy = s.at.y - p.y;
-            if (std::fabs(dx) < kReachX && std::fabs(dy) < kReachY) {
+            // On a moving platform the height changes underfoot: being over the
+            // waypoint is enough.
+            qm::Transform* parent = w->transform().parent();
+            bool riding = parent && parent->gameObject()->GetComponent<MovingPlatform>();
+            if (std::fabs(dx) < kReachX && (std::fabs(dy) < kReachY || riding)) {
                 ++index_;
                 continue;
             }
