@@ -74,7 +74,8 @@ void RegisterCastleEnemyPrefabs() {
         f->HuntingRange = 8;
         f->FireRate = 2;
         f->ProjectilePrefab = qm::Prefab("FrankShot");
-        f->FirePoints = {Point(go, "FirePoint", {0.8f, 0.6f}), Point(go, "FirePoint", {0.7f, 0.85f})};
+        // On his hands (the drawing's fingertips), the upper hand behind the lower.
+        f->FirePoints = {Point(go, "FirePoint", {0.85f, 0.4f}), Point(go, "FirePoint", {0.85f, 0.2f})};
     });
 
     // A floating eye: hangs where it is placed (no gravity, too heavy to push),
