@@ -186,6 +186,8 @@ TEST_F(Pickups, InASpeedRunNoChestOrPotionIsThere) {
     // The old pickup only says so and stays.
     EXPECT_TRUE(Find<PowerPickup>()->gameObject()->activeSelf());
     EXPECT_TRUE(qm::Log::Contains(qm::LogLevel::Info, "DONT FOGET YOUUUUUU"));
+    Potion(true)->SpawnCoins();
+    EXPECT_EQ(RepoCoins(), 0u) << "and a potion releases no coins";
     SpeedrunManager::SpeedRunActive = false;
     Load();
     EXPECT_TRUE(Find<Hat>()->gameObject()->activeSelf()) << "after the run they are back";
