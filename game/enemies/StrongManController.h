@@ -19,7 +19,7 @@ class StrongManController : public EnemyController {
     float jumpRange = 4;
     bool attacking = false;
     float jumpHight = 24;
-    float jumpWidth = 4.5f;
+    float jumpWidth = 3;
     float guideAmmount = 4.5f;
     bool m_facingRight = false; // drawn facing left
     float m_horizontal = -1;

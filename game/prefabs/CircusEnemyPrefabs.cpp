@@ -54,7 +54,7 @@ qm::Rigidbody2D* Tumbling(qm::GameObject& go, float gravityScale, float mass) {
 
 void RegisterCircusEnemyPrefabs() {
     qm::Prefab::Register("BeardWoman", [](qm::GameObject& go) {
-        BuildEnemyBody(go, {{0.7f, 1.75f}, {0, 0}, 3, 5, "BeardWoman"});
+        BuildEnemyBody(go, {{0.7f, 1.75f}, {0, 0.375f}, 3, 5, "BeardWoman"});
         SetFooting(go, 1);
         auto* e = go.AddComponent<BeardWomanController>();
         SetEnemyLeavings(*e, 5, 0, 3);
@@ -63,7 +63,7 @@ void RegisterCircusEnemyPrefabs() {
         e->hairBallPrefab = qm::Prefab("SpitBall");
         // Her mouth, in front of her face (she is drawn facing left).
         qm::GameObject* mouth = go.world().CreateObject("SpitPoint", &go.transform());
-        mouth->transform().SetLocalPosition({-0.45f, 0.45f, 0});
+        mouth->transform().SetLocalPosition({-0.45f, 0.85f, 0});
         e->spitPoint = mouth;
     });
 
@@ -81,7 +81,7 @@ void RegisterCircusEnemyPrefabs() {
     });
 
     qm::Prefab::Register("StrongMan", [](qm::GameObject& go) {
-        BuildEnemyBody(go, {{0.75f, 1.75f}, {0, 0}, 3, 3, "StrongMan"});
+        BuildEnemyBody(go, {{0.75f, 1.75f}, {0, 0.375f}, 3, 3, "StrongMan"});
         SetFooting(go, 0.4f);
         auto* e = go.AddComponent<StrongManController>();
         SetEnemyLeavings(*e, 6, 2.5f, 4);
@@ -89,12 +89,12 @@ void RegisterCircusEnemyPrefabs() {
         e->attackRange = 7;
         e->jumpRange = 4;
         e->jumpHight = 24;
-        e->jumpWidth = 4.5f;
+        e->jumpWidth = 3;
         e->guideAmmount = 4.5f;
     });
 
     qm::Prefab::Register("Tiger", [](qm::GameObject& go) {
-        BuildEnemyBody(go, {{1.f, 0.875f}, {0, 0}, 1, 2, "Tiger"});
+        BuildEnemyBody(go, {{1.f, 1.25f}, {0, 0.125f}, 1, 2, "Tiger"});
         SetFooting(go, 1);
         auto* e = go.AddComponent<TigerController>();
         SetEnemyLeavings(*e, 4, 2.5f, 3);
@@ -103,7 +103,7 @@ void RegisterCircusEnemyPrefabs() {
     });
 
     qm::Prefab::Register("Monkey", [](qm::GameObject& go) {
-        BuildEnemyBody(go, {{0.6f, 0.875f}, {0, 0}, 3, 1, "Monkey"});
+        BuildEnemyBody(go, {{0.6f, 1.3f}, {0, 0.15f}, 3, 1, "Monkey"});
         auto* e = go.AddComponent<MonkeyController>();
         SetEnemyLeavings(*e, 3, 2, 2);
         e->groundLayers = qm::Layers::Mask({"Ground"});
@@ -117,8 +117,8 @@ void RegisterCircusEnemyPrefabs() {
         BuildShot(go, "EnemyShot", 0.25f, true, "MonkeyThrow");
         Tumbling(go, 1.5f, 0.05f);
         auto* banana = go.AddComponent<BananaController>();
-        banana->Speed = 7;
-        banana->Lift = 5;
+        banana->Speed = 10;
+        banana->Lift = 6;
         banana->DeathFX = qm::Prefab("MonkeyThrowSplat");
     });
     // Where a banana ends: a spatter of yellow.
