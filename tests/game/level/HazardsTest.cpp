@@ -589,4 +589,41 @@ TEST_F(HazardTest, HazardsKeepGoingWhileTheGameIsPaused) {
     EXPECT_FALSE(crate->activeSelf()) << "blown up while paused";
 }
 
+// ---------------------------------------------------------------- hazards placed in a map
+
+int Exploded(Harness& h) {
+    int gone = 0;
+    for (BoomBlock* b : h.world().FindObjectsOfType<BoomBlock>(true))
+        if (!b->gameObject()->activeSelf()) ++gone;
+    return gone;
+}
+
+TEST(HazardMap, TheHazardsOfAMapTakeTheirFieldsFromItsProperties) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingHazards"));
+    auto* block = h.world().FindObjectOfType<SpikeBlock>();
+    auto* timer = h.world().FindObjectOfType<TimedSpikesController>();
+    auto* ball = h.world().FindObjectOfType<FireBall>();
+    auto* spinner = h.world().FindObjectOfType<ShootingBlock>();
+    ASSERT_TRUE(block && timer && ball && spinner);
+    EXPECT_EQ(block->Target, (qm::Vec3{3, 0, 0}));
+    EXPECT_FLOAT_EQ(timer->StartTime, 0.5f);
+    EXPECT_EQ(ball->Target, (qm::Vec3{0, 5, 0}));
+    EXPECT_FLOAT_EQ(spinner->Range, 12.f);
+    EXPECT_EQ(h.world().FindObjectsOfType<BoomBlock>().size(), 4u);
+    EXPECT_EQ(h.world().FindObjectsOfType<Spikes>().size(), 3u);
+}
+
+TEST(HazardMap, AShotAtTheTopOfAPileOfExplosiveBlocksBringsDownThePile) {
+    // Three in a row on the floor and one on top of the middle one, in the wizard's line of fire.
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingHazards"));
+    h.StepSeconds(1.2);
+    h.Tap("<Keyboard>/space");
+    h.StepSeconds(1.4);
+    EXPECT_EQ(Exploded(h), 1) << "the one on top";
+    h.StepSeconds(0.6);
+    EXPECT_EQ(Exploded(h), 4) << "the three under it, each within reach of its centre";
+}
+
 } // namespace
