@@ -2,24 +2,26 @@
 // her hair balls, the strong man, the tiger, and the monkey with his bananas.
 //
 // The numbers are chosen against the wizard's (5.5 units/s on foot, jumps 3.3 units
-// high, falls at 3 × 9.81). Every kind's position is the middle of its box, so the
-// wall and ledge probes of its kind feel at its middle and below its feet.
+// high, falls at 3 × 9.81). Like every enemy, each kind stands with its place half a
+// unit above its feet (where a level puts it), so its kind's wall probe feels half a
+// unit up and its ledge probe below its feet; every box reaches up into the path of
+// the wizard's shots.
 // - Bearded lady: 0.7 × 1.75 units, heavy and sure-footed (the wizard cannot shove
-//   her); notices the wizard within 8 units, her hair balls roll at 6 units/s.
-// - Hair ball: leaves her mouth at half size and grows in 50 frames; rolling under
-//   gravity (scale 1) it bounces twice on the ground and bursts on the third
-//   touch, about 8 units on, or at once on the wizard.
+//   her); notices the wizard within 8 units.
+// - Hair ball: leaves her mouth at half size, rolling at 6 units/s, and grows to full
+//   size in 50 frames; falling under gravity (scale 1) it bounces twice on the ground
+//   and bursts on the third touch, some 8 units on, or at once on the wizard.
 // - Strong man: 0.75 × 1.75, mass 3, strides at 2.5 units/s from 7 units off; from
-//   4 units he leaps. His stance sets his gravity to 9.81, so the leap
-//   (jumpHight 24: 8 units/s up) tops out at 3.3 units after 0.8 s and comes down
-//   1.6 s later; jumpWidth 4.5 gives 1.5 units/s forward and the guidance (4.5,
-//   1.5 units/s² toward the wizard) brings him down about 4 units on, on the wizard.
-// - Tiger: 1 × 0.875, mass 2, gravity scale 1, pads at 2.5 units/s; within 6 units it
+//   4 units he leaps. His stance sets his gravity to 9.81, so the leap (jumpHight 24:
+//   8 units/s up) tops out at 3.3 units after 0.8 s and comes down 1.6 s after it
+//   began; jumpWidth 3 gives 1 unit/s forward and the guidance (4.5: 1.5 units/s²
+//   toward the wizard) carries him 3.5 units, down on a wizard who stands his ground.
+// - Tiger: 1 × 1.25, mass 2, gravity scale 1, pads at 2.5 units/s; within 6 units it
 //   pounces: the impulse (15, 4) gives 7.5 units/s forward and 2 up, a low leap of
-//   3 units, and its rough paws (friction 1) stop the slide after about as much again.
-// - Monkey: 0.6 × 0.875, scampers at 2 units/s, throws a banana every 1.5 s at a
-//   wizard within 7 units; the banana is lobbed (5 units/s up, gravity scale 1.5,
-//   at most 7 units/s sideways) to come down on him.
+//   3 units, and its rough paws (friction 1) slow the slide after it: 5.5 units in all.
+// - Monkey: 0.6 × 1.3, scampers at 2 units/s, throws a banana every 1.5 s at a wizard
+//   within 7 units; the banana is lobbed (6 units/s up, gravity scale 1.5, at most
+//   10 units/s sideways, so it reaches 7.8 units) to come down on him.
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
