@@ -48,10 +48,10 @@ void WolfController::Update() {
         bool obstacle = WallAhead(transform(), _moveDir, 1, groundLayers) ||
                         LedgeAhead(transform(), _moveDir, 1, 1, groundLayers);
         float now = static_cast<float>(world().time());
-        if (obstacle && _grounded && now - _lastJump > JumpTimeout) {
+        // A paused wolf does not leap (nor make the sound of one), like every other move.
+        if (obstacle && _grounded && now - _lastJump > JumpTimeout && !PauseController::Paused) {
             _lastJump = now;
-            if (qm::Rigidbody2D* b = body(); b && !PauseController::Paused)
-                b->AddForce({0, _jumpForce}, qm::ForceMode::Impulse);
+            if (qm::Rigidbody2D* b = body()) b->AddForce({0, _jumpForce}, qm::ForceMode::Impulse);
             SFXController::PlaySoundFX(SFXType::WolfJump, WizDist::DistRating(transform(), 8));
         }
     }

@@ -405,6 +405,11 @@ TEST_F(Wolves, LeapAtAWallAtMostOncePerJumpTimeoutAndOnlyFromTheGround) {
             EXPECT_GT(times[i] - times[i - 1], c.timeout) << "leap " << i;
         EXPECT_GT(highest, kStand + 1) << "it really leaves the ground";
         EXPECT_LT(wolf->transform().position().x, 24) << "but not over the tall wall";
+        PauseController::Pause();
+        int before = SFXController::CountPlayed(SFXType::WolfJump);
+        h.StepSeconds(c.timeout + 1);
+        EXPECT_EQ(SFXController::CountPlayed(SFXType::WolfJump), before) << "no leap while paused";
+        PauseController::Resume();
         Kill(wolf);
     }
 }
