@@ -106,6 +106,7 @@ void RegisterCircusEnemyPrefabs() {
 
     qm::Prefab::Register("Monkey", [](qm::GameObject& go) {
         BuildEnemyBody(go, {{0.6f, 1.3f}, {0, 0.15f}, 3, 1, "Monkey"});
+        SetFooting(go, 0.4f); // he stops where he stands to throw
         auto* e = go.AddComponent<MonkeyController>();
         SetEnemyLeavings(*e, 3, 2, 2);
         e->groundLayers = qm::Layers::Mask({"Ground"});

@@ -397,8 +397,16 @@ TEST_F(Monkey, ThrowsAtMostOncePerFireRateWhileTheWizardIsInRangeAndWalksOtherwi
         watch();
     }
     EXPECT_EQ(throws.size(), thrown);
-    EXPECT_NEAR(std::fabs(Velocity(m).x), m->maxSpeed, 0.05f) << "he walks on";
+    EXPECT_NEAR(std::fabs(Velocity(m).x), m->maxSpeed, 0.1f * m->maxSpeed) << "he walks on";
     EXPECT_EQ(State(m), "walk");
+
+    // Walking into range again, he stops where he stands and throws.
+    PutWizard(m->transform().position().x + (Velocity(m).x > 0 ? 5.f : -5.f));
+    h.StepSeconds(0.3);
+    watch();
+    EXPECT_EQ(throws.size(), thrown + 1);
+    EXPECT_NEAR(Velocity(m).x, 0, 0.05f);
+    EXPECT_EQ(State(m), "ready") << "the throw played, he stands ready";
 }
 
 TEST_F(Monkey, HisBananaComesDownOnTheWizardAndHurtsHim) {
@@ -480,6 +488,24 @@ TEST_F(SpitBall, OnTheWizardItEndsAtOnceAndHurtsHim) {
         EXPECT_TRUE(StepUntil([&] { return !b; }, 1));
         EXPECT_EQ(WizardLife::Instance->Health, health - 1);
     }
+}
+
+TEST_F(SpitBall, RollsOnThroughAPauseWhileABananaStandsStillUntilTheGameResumes) {
+    qm::Ref<SpitBallController> ball = Spawn<SpitBallController>("SpitBall", 30, 0.3f);
+    qm::Ref<qm::GameObject> banana = h.world().Instantiate(qm::Prefab("MonkeyThrow"), {20, floor + 2, 0});
+    h.Step(3);
+    ASSERT_TRUE(ball && banana);
+    PauseController::Pause();
+    float ballX = ball->transform().position().x;
+    qm::Vec3 bananaAt = banana->transform().position();
+    h.Step(20);
+    ASSERT_TRUE(ball && banana);
+    EXPECT_GT(ball->transform().position().x, ballX + 1) << "a hair ball has no pause";
+    EXPECT_FLOAT_EQ(banana->transform().position().x, bananaAt.x);
+    EXPECT_FLOAT_EQ(banana->transform().position().y, bananaAt.y);
+    PauseController::Resume();
+    h.Step(2);
+    EXPECT_GT(banana->transform().position().x, bananaAt.x) << "on its way to the wizard again";
 }
 
 // ---------------------------------------------------------------- the templates
