@@ -56,6 +56,8 @@ void RegisterGame() {
     qm::Physics2D::SetLayerCollision(layer("PlayerShot"), layer("PlayerShot"), false);
     qm::Physics2D::SetLayerCollision(layer("EnemyShot"), layer("EnemyShot"), false);
     qm::Physics2D::SetLayerCollision(layer("Enemy"), layer("EnemyShot"), false);
+    // Enemy shots fly over lava and spikes instead of ending on their triggers.
+    qm::Physics2D::SetLayerCollision(layer("EnemyShot"), layer("Hazard"), false);
     const char* all[] = {"Default",    "Ground",    "Player", "Enemy",
                          "PlayerShot", "EnemyShot", "Pickup", "Trigger"};
     for (const char* o : all) {

@@ -2,6 +2,7 @@
 // distance, shots that fly on, and freezing while paused.
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/EnemyProjectile.h"
@@ -75,4 +76,23 @@ TEST_F(EnemyShots, PausingFreezesAShotAndResumingGivesItsVelocityBack) {
     EXPECT_FLOAT_EQ(s->gameObject()->GetComponent<qm::Rigidbody2D>()->velocity().x, 3.f);
 }
 
+} // namespace
+
+namespace {
+TEST_F(EnemyShots, AShotFliesOverLavaAndSpikes) {
+    for (const char* hazard : {"Lava", "Spikes"}) {
+        SCOPED_TRACE(hazard);
+        qm::GameObject* pit =
+            h.world().Instantiate(qm::Prefab(hazard), w->transform().position() + qm::Vec3{4, 0, 0});
+        ASSERT_NE(pit, nullptr);
+        if (auto* box = pit->GetComponent<qm::BoxCollider2D>()) box->SetSize({2, 3});
+        qm::Ref<EnemyProjectile> s = Shot(2, 4); // away from the wizard, through the hazard
+        h.StepSeconds(0.75);
+        EXPECT_TRUE(s) << "the shot ended on the hazard's trigger";
+        EXPECT_EQ(SFXController::CountPlayed(SFXType::ProjectileHitWall), 0);
+        if (s) h.world().Destroy(s->gameObject());
+        h.world().Destroy(pit);
+        h.Step();
+    }
+}
 } // namespace
