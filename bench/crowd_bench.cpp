@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ void BuildPens(qm::World& w, int pens) {
 
 struct Crowd {
     std::unique_ptr<GameSession> session;
-    int enemies = 0, hazards = 0;
+    int enemies = 0, hazards = 0, coins = 0;
 };
 
 Crowd MakeCrowd(int enemies) {
@@ -85,11 +86,13 @@ Crowd MakeCrowd(int enemies) {
         float x = static_cast<float>((pens - 5) * kPenWidth) + 1.5f + static_cast<float>(i) * 2.8f;
         if (qm::Prefab::Find(h) && w.Instantiate(qm::Prefab(h), {x, kFloorTop + 0.5f, 0})) ++c.hazards;
     }
-    // 500 coins from bursts of 25 over the floor.
+    // 500 coins from bursts of 25 over the crowd's pens (not the hazards', which would eat them).
+    int crowdPens = std::max(1, pens - 5);
     for (int i = 0; i < 20; ++i)
         CoinBurst(w, qm::Prefab("DroppedCoin"), 25,
-                  {static_cast<float>(i % pens * kPenWidth) + 6.f, kFloorTop + 2.5f, 0}, 6);
+                  {static_cast<float>(i % crowdPens * kPenWidth) + 6.f, kFloorTop + 2.5f, 0}, 6);
     c.session->Frames(60); // everyone landed and walking
+    c.coins = static_cast<int>(w.FindAllWithTag("Coin").size());
     return c;
 }
 
@@ -114,6 +117,7 @@ void BM_CrowdedLevel(benchmark::State& state) {
     }
     state.counters["enemies"] = c.enemies;
     state.counters["hazards"] = c.hazards;
+    state.counters["coins"] = c.coins;
     state.counters["objects"] = static_cast<double>(c.session->world().ObjectCount());
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
 }
