@@ -134,7 +134,12 @@ void RouteBot::Step() {
                 for (float y = p.y - 0.55f; gap && dy <= -0.5f && y >= s.at.y - 0.6f; y -= 0.25f)
                     if (Solid({edge, y})) gap = false;
                 bool higher = dy > 0.8f && std::fabs(dx) < 4.f;
-                if (wall || gap || higher) {
+                // Held up for three quarters of a second (an enemy too low to shoot
+                // pressing back, a seam in the floor): try a jump, as a player would.
+                if (std::fabs(p.x - stallX_) > 0.05f) stallX_ = p.x, stallFrames_ = 0;
+                bool stalled = ++stallFrames_ > 45;
+                if (stalled) stallFrames_ = 0;
+                if (wall || gap || higher || stalled) {
                     h_.Press(kJump);
                     jumpCooldown_ = 12;
                 }
@@ -198,6 +203,17 @@ std::string RouteBot::Where() const {
     if (WizardController* w = h_.wizard()) {
         qm::Vec3 p = w->transform().position();
         o << ", wizard at (" << p.x << ", " << p.y << ")";
+        // The nearest enemy, often what holds the wizard up.
+        qm::GameObject* nearest = nullptr;
+        float best = 4.f;
+        for (qm::GameObject* e : h_.world().FindAllWithTag("Enemy")) {
+            qm::Vec3 d = e->transform().position() - p;
+            if (float dist = std::hypot(d.x, d.y); dist < best) best = dist, nearest = e;
+        }
+        if (nearest) {
+            qm::Vec3 e = nearest->transform().position();
+            o << ", next to " << nearest->name() << " at (" << e.x << ", " << e.y << ")";
+        }
     }
     o << " in " << h_.world().activeSceneName();
     return o.str();

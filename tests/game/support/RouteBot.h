@@ -3,8 +3,9 @@
 // following a route of waypoints written for that level. It walks toward the
 // next waypoint and jumps by itself where a wall or a gap is in the way (an
 // edge with no floor under it above the waypoint's height), or where the
-// waypoint stands higher, and shoots at enemies ahead; a route adds explicit
-// jumps, waits, shots and the door at the end.
+// waypoint stands higher, or where it has been held up for a moment, and shoots
+// at enemies ahead; a route adds explicit jumps, waits, shots and the door at
+// the end.
 //
 // Route files (one step per line, '#' comments):
 //   go X Y          walk to (X, Y) (world units, the wizard's feet)
@@ -57,5 +58,7 @@ class RouteBot {
     double waitUntil_ = -1;
     int jumpCooldown_ = 0;
     int shootCooldown_ = 0;
+    float stallX_ = 0;
+    int stallFrames_ = 0;
     std::string scene_;
 };
