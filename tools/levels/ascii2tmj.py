@@ -1,46 +1,120 @@
 #!/usr/bin/env python3
-"""Scaffolds a Tiled map (.tmj) from an ASCII sketch of a level.
+"""Makes a Tiled map (.tmj) from an ASCII sketch of a level.
 
-A sketch is a text file: a header of `key: value` lines, a blank line, then the grid
-(one character per 16 px tile, top row first). After scaffolding, the map is the source
-and is edited in Tiled; re-run this only to start a map afresh.
+    ascii2tmj.py SKETCH.txt OUT.tmj          one map; the scene's name is OUT's file name
+    ascii2tmj.py --into DIR SKETCH.txt...    each sketch to DIR/<sketch name>.tmj
+
+The sketches in tools/levels/sketches are the source of the game's scene maps: change a
+sketch (or this tool) and make the map again, rather than editing the map by hand.
+
+A sketch is a text file: a header of `key: value` lines, a blank line, then the grid (one
+character per 16 px tile, top row first). A line `[buildings]` after the grid starts a
+second grid of the same size, the house fronts behind the play layer.
 
 Header keys:
-  tileset: name of the ground tileset in content/scenes/tilesets (default moor_ground)
-  deco:    name of the decoration tileset (default moor_deco)
-  tilesets: folder of the tilesets, relative to the map (default tilesets)
-  background: map background colour (default #222034)
-  object: CHAR Template key=value ...   (a grid character that places a template, with
-          properties; several object lines may follow each other; the property @centre
-          places it at the centre of its cell instead of the bottom centre)
-  lava:    name of the lava tileset (default lava)
+  tileset:    the ground tileset in content/scenes/tilesets (default moor_ground)
+  deco:       the tileset of the decoration characters below (default moor_deco)
+  buildings:  the tileset of the [buildings] grid (default town_buildings)
+  lava:       the lava tileset (default lava)
+  tilesets:   the tilesets' folder, relative to the map (default tilesets)
+  background: NAME XSCROLL YSCROLL [tint=#RRGGBB]
+              a background layer drawn from the tileset NAME (a picture cut in tiles),
+              repeated across the level, its bottom on the map's bottom; one line per
+              layer, farthest first. It drifts with the wizard by the scroll factors
+              (0: fixed in the world, 1: fixed on screen), through a ParallaxLayer object.
+              The layer is made wide and deep enough that no edge ever comes into view.
+  object:     CHAR Template key=value ...   a grid character that places a template, with
+              properties; several object lines may follow each other; the property @centre
+              places it at the centre of its cell instead of the bottom centre. A sketch's
+              own characters win over the built-in ones below.
 
 Grid characters:
-  #  ground (the tiles are chosen from the neighbours, as the tileset's notes say)
+  #  ground (turf in world one, cobbles in the town: the tileset above) and B  graveyard
+     stone brick (the tileset graveyard_ground); the tiles
+     are chosen from the neighbours (edges, outer and inner corners, one-tile platforms and
+     pillars), as the tileset's notes say; any two ground characters join
   L  lava: painted with the lava tiles on the layer "Hazards", and each pool (a run of
      connected lava cells) gets one Lava rectangle object covering it
-  .  air       and the object/deco characters, which stand in air cells:
-  t tuft  T small tuft  f flowers  h heather  s stone  m mushroom  p sign post  g grave
+  .  air, and the decorations, which stand in air cells on the layer "Deco":
+     t tuft  T small tuft  f flowers  h heather  s stone  m mushroom  p sign post  g grave
+     + cross  j leaning headstone  i obelisk  F iron railing (a run)  b bush  k stump
+     z skull and stones  q lantern post  Y dead tree
+     (town)  l lamp post  x crate  u barrel
+     A piece bigger than a tile stands with its bottom middle on its cell.
+Buildings characters ([buildings] grid, layer "Buildings"; the fronts are cut in the same
+way as the ground, by their neighbours):
+  H wooden house front  S stone wall  O lit window  Q dark window (in the wall around them)
+  R slate roof (its free sides become the slopes, its top the ridge)  C chimney
 Objects are points at the bottom centre of their cell (what stands on the ground there).
-Every map gets a MainCamera and a LevelUISpawner object.
+Every map gets a MainCamera (with the world colours, the map's background the one of its
+world), a LevelUISpawner and a MaterialsRepo object.
 """
+import glob
 import json
+import math
+import os
 import random
+import re
 import sys
 
-GROUND = {
-    "corner_tl": 0, "top": 1, "corner_tr": 2, "platform_l": 3, "platform_m": 4, "platform_r": 5,
-    "block": 6, "top_flowers": 7, "left": 8, "fill": 9, "right": 10, "inner_tl": 11, "inner_tr": 12,
-    "inner_t2": 13, "pillar_top": 14, "fill_stones": 15, "corner_bl": 16, "bottom": 17,
-    "corner_br": 18, "inner_bl": 19, "inner_br": 20, "inner_b2": 21, "pillar_mid": 22,
-    "pillar_bottom": 23,
-}
-DECO = {"t": 0, "T": 1, "f": 2, "h": 3, "s": 4, "m": 5, "p": 6, "g": 7}
-LAVA = {"surface_l": 0, "surface_m": 1, "surface_r": 2, "surface_m2": 3, "body": 4, "body2": 5}
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+ART_DIR = os.path.join(REPO, "content", "art")
 
+# The reference view in tiles (480 x 270 pixels), and what the camera adds to it at most
+# (its forward lead, a shake).
+VIEW_W, VIEW_H, VIEW_SLACK = 30, 17, 3
+
+# Ground characters and the tileset of their material (None: the sketch's `tileset`).
+MATERIALS = {"#": None, "B": "graveyard_ground"}
+GROUND_ROLES = ["corner_tl", "top", "corner_tr", "platform_l", "platform_m", "platform_r", "block",
+                "left", "fill", "right", "inner_tl", "inner_tr", "inner_t2", "pillar_top", "corner_bl",
+                "bottom", "corner_br", "inner_bl", "inner_br", "inner_b2", "pillar_mid", "pillar_bottom"]
+# How often a tile takes its look variant (flowers on the turf, a stone in the earth).
+TOP_VARIANT_RATE, FILL_VARIANT_RATE = 0.12, 0.06
+
+# Decorations: character -> (tileset, frame or piece name). None as the tileset means the
+# sketch's `deco` tileset. A name ending in "_" is a run (NAME_l, NAME_m, NAME_r, NAME_1).
+DECO = {
+    "t": (None, "tuft"), "T": (None, "tuft_small"), "f": (None, "flowers"), "h": (None, "heather"),
+    "s": (None, "stone"), "m": (None, "mushroom"), "p": (None, "sign"), "g": (None, "grave"),
+    "+": ("graveyard_deco", "grave_cross"), "j": ("graveyard_deco", "grave_lean"),
+    "i": ("graveyard_deco", "obelisk"), "F": ("graveyard_deco", "fence_"), "b": ("graveyard_deco", "bush"),
+    "k": ("graveyard_deco", "stump"), "z": ("graveyard_deco", "skull_stones"), "q": ("graveyard_deco", "lantern"),
+    "Y": ("graveyard_deco", "deadtree"),
+    "l": ("town_buildings", "lamppost"), "x": ("town_buildings", "crate"), "u": ("town_buildings", "barrel"),
+}
+# The buildings grid: character -> what it is.
+WALLS = {"H": "wood", "S": "stone"}
+WINDOWS = {"O": "window_{}", "Q": "window_{}_dark"}
+ROOF, CHIMNEY = "R", "C"
+
+# The colours of the worlds (the camera's backdrop; the covers of secret rooms take them
+# too), and which one a scene shows, by the same rule as the game's camera.
+WORLD_COLOURS = {"W01Color": "#222034", "W02Color": "#3f3f74", "W03Color": "#323c39", "W04Color": "#45283c"}
+
+
+def world_colour(scene):
+    s = scene.lower()
+    if "w01" in s or "museum" in s:
+        return "W01Color"
+    if "w02" in s or "town" in s or "title" in s:
+        return "W02Color"
+    if "w03" in s:
+        return "W03Color"
+    if "w04" in s:
+        return "W04Color"
+    return "W02Color"
+
+
+class SketchError(Exception):
+    pass
+
+
+# --- reading ---------------------------------------------------------------------------------
 
 def parse(path):
-    header, grid, objects = {}, [], {}
+    header, objects, backgrounds = {}, {}, []
     with open(path) as f:
         lines = f.read().split("\n")
     i = 0
@@ -54,16 +128,98 @@ def parse(path):
                 k, _, v = kv.partition("=")
                 props[k] = v
             objects[parts[0]] = (parts[1], props)
+        elif key == "background":
+            parts = value.split()
+            if len(parts) < 3:
+                raise SketchError(f"{path}:{i + 1}: background needs NAME XSCROLL YSCROLL")
+            bg = {"name": parts[0], "x": float(parts[1]), "y": float(parts[2])}
+            for kv in parts[3:]:
+                k, _, v = kv.partition("=")
+                if k != "tint":
+                    raise SketchError(f"{path}:{i + 1}: background takes only tint=#RRGGBB, not {k!r}")
+                bg["tint"] = v
+            backgrounds.append(bg)
         else:
             header[key] = value
         i += 1
+    grids = {"main": []}
+    current = "main"
     for line in lines[i + 1:]:
-        if line.strip():
-            grid.append(line.rstrip())
+        s = line.strip()
+        if s.startswith("[") and s.endswith("]"):
+            current = s[1:-1]
+            if current != "buildings":
+                raise SketchError(f"{path}: unknown section [{current}]")
+            grids[current] = []
+        elif s:
+            grids[current].append(line.rstrip())
+    grid = grids["main"]
     width = max(len(r) for r in grid)
     grid = [r.ljust(width, ".") for r in grid]
-    return header, grid, objects
+    buildings = None
+    if "buildings" in grids:
+        b = grids["buildings"]
+        if len(b) != len(grid) or max(len(r) for r in b) > width:
+            raise SketchError(f"{path}: the [buildings] grid must be as big as the level grid "
+                              f"({width} x {len(grid)})")
+        buildings = [r.ljust(width, ".") for r in b]
+    return header, grid, objects, backgrounds, buildings
 
+
+def art_frames(sheet):
+    """The frame names of the sheet (or palette variant) NAME, in file order (= tile ids)."""
+    for path in sorted(glob.glob(os.path.join(ART_DIR, "**", "*.art"), recursive=True)):
+        names, found = [], False
+        with open(path) as f:
+            for line in f:
+                words = line.split()
+                if not words or words[0].startswith("#"):
+                    continue
+                if words[0] == "sheet" and words[1] == sheet:
+                    found = True
+                elif words[0] == "variant" and words[1] == sheet:
+                    found = True
+                elif words[0] == "frame":
+                    names.append(words[1])
+        if found:
+            return names
+    raise SketchError(f"no art file in content/art draws the sheet {sheet!r}")
+
+
+class Tileset:
+    def __init__(self, map_dir, folder, name):
+        self.name = name
+        self.source = f"{folder}/{name}.tsj"
+        path = os.path.join(map_dir, folder, name + ".tsj")
+        try:
+            with open(path) as f:
+                tsj = json.load(f)
+        except OSError:
+            raise SketchError(f"there is no tileset {path}")
+        self.count = tsj["tilecount"]
+        self.columns = tsj["columns"]
+        self.rows = self.count // self.columns
+        sheet = next((p["value"] for p in tsj.get("properties", []) if p["name"] == "sheet"), None)
+        self.names = art_frames(sheet.split("/")[-1]) if sheet else []
+        self.ids = {n: i for i, n in enumerate(self.names)}
+        # Pieces bigger than a tile: NAME-xC-yR.
+        self.pieces = {}
+        for n, i in self.ids.items():
+            m = re.match(r"^(.*)-x(\d+)-y(\d+)$", n)
+            if m:
+                self.pieces.setdefault(m.group(1), {})[(int(m.group(2)), int(m.group(3)))] = i
+        self.first = 0
+
+    def id(self, name):
+        if name not in self.ids:
+            raise SketchError(f"the tileset {self.name} has no tile {name!r}")
+        return self.ids[name]
+
+    def gid(self, name):
+        return self.first + self.id(name)
+
+
+# --- the ground --------------------------------------------------------------------------------
 
 def solid(grid, x, y):
     h, w = len(grid), len(grid[0])
@@ -71,45 +227,149 @@ def solid(grid, x, y):
         return False  # the sky above the map is open
     if x < 0 or x >= w or y >= h:
         return True  # the map's sides and bottom continue as ground
-    return grid[y][x] == "#"
+    return grid[y][x] in MATERIALS
 
 
-def ground_tile(grid, x, y, rnd):
+def ground_role(grid, x, y):
     a = lambda dx, dy: not solid(grid, x + dx, y + dy)
     up, down, left, right = a(0, -1), a(0, 1), a(-1, 0), a(1, 0)
     if up and down:
         if left and right:
-            return GROUND["block"]
-        return GROUND["platform_l" if left else "platform_r" if right else "platform_m"]
+            return "block"
+        return "platform_l" if left else "platform_r" if right else "platform_m"
     if left and right:
-        return GROUND["pillar_top" if up else "pillar_bottom" if down else "pillar_mid"]
+        return "pillar_top" if up else "pillar_bottom" if down else "pillar_mid"
     if up:
-        if left:
-            return GROUND["corner_tl"]
-        if right:
-            return GROUND["corner_tr"]
-        return GROUND["top_flowers"] if rnd.random() < 0.12 else GROUND["top"]
+        return "corner_tl" if left else "corner_tr" if right else "top"
     if down:
-        return GROUND["corner_bl" if left else "corner_br" if right else "bottom"]
+        return "corner_bl" if left else "corner_br" if right else "bottom"
     if left:
-        return GROUND["left"]
+        return "left"
     if right:
-        return GROUND["right"]
+        return "right"
     ul, ur, dl, dr = a(-1, -1), a(1, -1), a(-1, 1), a(1, 1)
     if ul and ur:
-        return GROUND["inner_t2"]
+        return "inner_t2"
     if ul:
-        return GROUND["inner_tl"]
+        return "inner_tl"
     if ur:
-        return GROUND["inner_tr"]
+        return "inner_tr"
     if dl and dr:
-        return GROUND["inner_b2"]
+        return "inner_b2"
     if dl:
-        return GROUND["inner_bl"]
+        return "inner_bl"
     if dr:
-        return GROUND["inner_br"]
-    return GROUND["fill_stones"] if rnd.random() < 0.15 else GROUND["fill"]
+        return "inner_br"
+    return "fill"
 
+
+def ground_tile(ts, grid, x, y, rnd):
+    """The local id, in the material's tileset ts, of the ground cell at x, y."""
+    role = ground_role(grid, x, y)
+    if role in ("top", "fill"):
+        variants = [n for n in ts.names if n.startswith(role + "_") and n not in GROUND_ROLES]
+        rate = TOP_VARIANT_RATE if role == "top" else FILL_VARIANT_RATE
+        if variants and rnd.random() < rate:
+            return ts.id(variants[0])
+    return ts.id(role)
+
+
+# --- the house fronts ----------------------------------------------------------------------------
+
+def building_tiles(ts, b, rnd):
+    h, w = len(b), len(b[0])
+    at = lambda x, y: b[y][x] if 0 <= x < w and 0 <= y < h else "."
+    out = {}
+
+    def wall_of(x, y):
+        c = at(x, y)
+        if c in WALLS:
+            return WALLS[c]
+        if c in WINDOWS:
+            for dx, dy in ((-1, 0), (1, 0), (0, 1), (0, -1), (-2, 0), (2, 0)):
+                if at(x + dx, y + dy) in WALLS:
+                    return WALLS[at(x + dx, y + dy)]
+            return "wood"
+        return None
+
+    for y in range(h):
+        for x in range(w):
+            c = b[y][x]
+            if c == ".":
+                continue
+            if c in WALLS or c in WINDOWS:
+                mat = wall_of(x, y)
+                if c in WINDOWS:
+                    out[(x, y)] = ts.id(WINDOWS[c].format(mat))
+                    continue
+                same = lambda dx, dy: wall_of(x + dx, y + dy) == mat
+                v = "t" if not same(0, -1) else "b" if not same(0, 1) else ""
+                s = "l" if not same(-1, 0) else "r" if not same(1, 0) else ""
+                role = (v + s) or "m"
+                out[(x, y)] = ts.id(f"{mat}_{role}")
+            elif c == ROOF or c == CHIMNEY:
+                roofy = lambda dx, dy: at(x + dx, y + dy) in (ROOF, CHIMNEY)
+                if c == CHIMNEY:
+                    if at(x - 1, y) == ROOF and at(x + 1, y) == ROOF:
+                        name = "chimney_roof"
+                    elif at(x, y - 1) == CHIMNEY:
+                        name = "chimney"
+                    else:
+                        name = "chimney_top"
+                    out[(x, y)] = ts.id(name)
+                    continue
+                left, right, up = roofy(-1, 0), roofy(1, 0), roofy(0, -1)
+                if not left and not right:
+                    name = "roof_peak"
+                elif not left:
+                    name = "roof_slope_l"
+                elif not right:
+                    name = "roof_slope_r"
+                elif not up:
+                    name = "roof_ridge"
+                elif not roofy(0, 1):
+                    name = "roof_eave"
+                else:
+                    name = "roof"
+                out[(x, y)] = ts.id(name)
+            else:
+                raise SketchError(f"unknown buildings character {c!r} at column {x + 1}, row {y + 1}")
+    return out
+
+
+# --- backgrounds ---------------------------------------------------------------------------------
+
+def margin_needed(width, spawn_x, scroll):
+    """Tiles a background layer of the level's width needs on each side so that, drifting by
+    `scroll` with the wizard from the spawner, its ends never come into the view."""
+    view = VIEW_W + VIEW_SLACK
+    left = right = 0.0
+    steps = int(width * 4)
+    for i in range(steps + 1):
+        wx = width * i / steps
+        cam = min(max(wx, view / 2), max(width - view / 2, view / 2))
+        shift = (wx - spawn_x) * scroll
+        left = max(left, shift - (cam - view / 2))
+        right = max(right, (cam + view / 2) - (width + shift))
+    return int(math.ceil(max(left, right, 0))) + 1
+
+
+def background_layer(ts, width, height, margin, depth):
+    """The picture repeated across [-margin, width + margin), its bottom on the map's bottom,
+    its bottom row repeated `depth` rows further down."""
+    lw, lh = width + 2 * margin, height + depth
+    data = [0] * (lw * lh)
+    for cy in range(lh):
+        prow = min(cy - (height - ts.rows), ts.rows - 1)
+        if prow < 0:
+            continue
+        for cx in range(lw):
+            pcol = (cx - margin) % ts.columns
+            data[cy * lw + cx] = ts.first + prow * ts.columns + pcol
+    return lw, lh, data
+
+
+# --- the map --------------------------------------------------------------------------------------
 
 def prop(name, value):
     if value in ("true", "false"):
@@ -124,33 +384,76 @@ def prop(name, value):
         return {"name": name, "type": "string", "value": value}
 
 
-def build(header, grid, objects, seed):
+def argb(hex_rgb):
+    return "#ff" + hex_rgb.lstrip("#").lower()
+
+
+def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
     rnd = random.Random(seed)
     h, w = len(grid), len(grid[0])
-    ground_first, deco_first, lava_first = 1, 1 + 24, 1 + 24 + 8
-    ground, deco, lava = [0] * (w * h), [0] * (w * h), [0] * (w * h)
+    folder = header.get("tilesets", "tilesets")
+    sets = {}
+
+    def tileset(name):
+        if name not in sets:
+            sets[name] = Tileset(map_dir, folder, name)
+        return sets[name]
+
+    ground_ts = tileset(header.get("tileset", "moor_ground"))
+    deco_name = header.get("deco", "moor_deco")
+    tileset(deco_name)
+    ground_cells = []  # (x, y, tileset, local id)
+    ground, deco, lava, fronts = [0] * (w * h), [0] * (w * h), [0] * (w * h), [0] * (w * h)
+    deco_cells = []  # (x, y, tileset, local id), resolved to gids once the tilesets are numbered
+    lava_cells, front_cells = [], []
     objs = []
     next_id = 1
 
-    def add_object(name, template, px, py, props, size=None):
+    def add_object(name, template, px, py, props, size=None, typed=None):
         nonlocal next_id
         o = {"id": next_id, "name": name, "type": template, "x": px, "y": py, "width": 0, "height": 0,
              "point": True, "rotation": 0, "visible": True}
         if size:
             o["width"], o["height"] = size
             del o["point"]
-        if props:
-            o["properties"] = [prop(k, v) for k, v in props.items()]
+        p = [prop(k, v) for k, v in props.items()] + (typed or [])
+        if p:
+            o["properties"] = p
         objs.append(o)
         next_id += 1
+
+    def place_deco(x, y, c):
+        ts_name, name = DECO[c]
+        ts = tileset(ts_name or deco_name)
+        if name.endswith("_"):
+            same = lambda dx: 0 <= x + dx < w and grid[y][x + dx] == c
+            part = "m" if same(-1) and same(1) else "r" if same(-1) else "l" if same(1) else "1"
+            deco_cells.append((x, y, ts, ts.id(name + part)))
+        elif name in ts.pieces:
+            cells = ts.pieces[name]
+            pw = max(cx for cx, _ in cells) + 1
+            ph = max(cy for _, cy in cells) + 1
+            x0, y0 = x - (pw - 1) // 2, y - (ph - 1)
+            for (cx, cy), i in cells.items():
+                if 0 <= x0 + cx < w and 0 <= y0 + cy < h:
+                    deco_cells.append((x0 + cx, y0 + cy, ts, i))
+        else:
+            deco_cells.append((x, y, ts, ts.id(name)))
 
     for y in range(h):
         for x in range(w):
             c = grid[y][x]
-            if c == "#":
-                ground[y * w + x] = ground_first + ground_tile(grid, x, y, rnd)
+            if c in objects:
+                template, props = objects[c]
+                props = dict(props)
+                centre = props.pop("@centre", None) is not None
+                name = props.pop("name", template)
+                add_object(name, template, x * 16 + 8, y * 16 + 8 if centre else (y + 1) * 16, props)
+            elif c in MATERIALS:
+                ts = tileset(MATERIALS[c]) if MATERIALS[c] else ground_ts
+                ground_cells.append((x, y, ts, ground_tile(ts, grid, x, y, rnd)))
             elif c in DECO:
-                deco[y * w + x] = deco_first + DECO[c]
+                place_deco(x, y, c)
             elif c == "L":
                 top = y == 0 or grid[y - 1][x] != "L"
                 if top:
@@ -160,15 +463,31 @@ def build(header, grid, objects, seed):
                         "surface_m2" if rnd.random() < 0.3 else "surface_m")
                 else:
                     name = "body2" if rnd.random() < 0.3 else "body"
-                lava[y * w + x] = lava_first + LAVA[name]
-            elif c in objects:
-                template, props = objects[c]
-                props = dict(props)
-                centre = props.pop("@centre", None) is not None
-                name = props.pop("name", template)
-                add_object(name, template, x * 16 + 8, y * 16 + 8 if centre else (y + 1) * 16, props)
+                lava_cells.append((x, y, name))
             elif c != ".":
-                raise SystemExit(f"unknown grid character {c!r} at column {x + 1}, row {y + 1}")
+                raise SketchError(f"unknown grid character {c!r} at column {x + 1}, row {y + 1}")
+    lava_ts = tileset(header.get("lava", "lava")) if lava_cells else None
+    fronts_ts = None
+    if buildings:
+        fronts_ts = tileset(header.get("buildings", "town_buildings"))
+        front_cells = building_tiles(fronts_ts, buildings, rnd)
+    bg_sets = [tileset(bg["name"]) for bg in backgrounds]
+
+    # Number the tilesets: ground, decorations, then the rest in the order first used.
+    order = [ground_ts.name, deco_name] + [n for n in sets if n not in (ground_ts.name, deco_name)]
+    first = 1
+    for n in order:
+        sets[n].first = first
+        first += sets[n].count
+    for x, y, ts, i in ground_cells:
+        ground[y * w + x] = ts.first + i
+    for x, y, ts, i in deco_cells:
+        deco[y * w + x] = ts.first + i
+    for x, y, name in lava_cells:
+        lava[y * w + x] = lava_ts.gid(name)
+    for (x, y), i in (front_cells.items() if buildings else []):
+        fronts[y * w + x] = fronts_ts.first + i
+
     # One Lava rectangle per pool of connected lava cells.
     seen = set()
     for y in range(h):
@@ -188,56 +507,117 @@ def build(header, grid, objects, seed):
             y0, y1 = min(c[1] for c in cells), max(c[1] for c in cells)
             # The deadly area starts a few pixels under the glowing surface.
             add_object("Lava", "Lava", x0 * 16, y0 * 16 + 4, {}, ((x1 - x0 + 1) * 16, (y1 - y0 + 1) * 16 - 4))
-    add_object("MainCamera", "MainCamera", w * 8, h * 8, {})
+
+    colours = [{"name": k, "type": "color", "value": argb(v)} for k, v in WORLD_COLOURS.items()]
+    add_object("MainCamera", "MainCamera", w * 8, h * 8, {}, typed=colours)
     add_object("LevelUISpawner", "LevelUISpawner", 0, 0, {})
-    tileset = header.get("tileset", "moor_ground")
-    decoset = header.get("deco", "moor_deco")
-    lavaset = header.get("lava", "lava")
-    folder = header.get("tilesets", "tilesets")
-    layers = [
-        {"id": 1, "name": "Deco", "type": "tilelayer", "width": w, "height": h, "x": 0, "y": 0,
-         "opacity": 1, "visible": True, "data": deco},
-        {"id": 2, "name": "Ground", "type": "tilelayer", "width": w, "height": h, "x": 0, "y": 0,
-         "opacity": 1, "visible": True, "data": ground},
-        {"id": 3, "name": "Objects", "type": "objectgroup", "draworder": "topdown", "objects": objs,
-         "opacity": 1, "visible": True, "x": 0, "y": 0},
-    ]
-    tilesets = [
-        {"firstgid": ground_first, "source": f"{folder}/{tileset}.tsj"},
-        {"firstgid": deco_first, "source": f"{folder}/{decoset}.tsj"},
-    ]
-    if any(lava):
-        layers.insert(2, {"id": 4, "name": "Hazards", "type": "tilelayer", "width": w, "height": h, "x": 0,
-                          "y": 0, "opacity": 1, "visible": True, "data": lava})
-        tilesets.append({"firstgid": lava_first, "source": f"{folder}/{lavaset}.tsj"})
+    add_object("MaterialsRepo", "MaterialsRepo", 0, 0, {})
+
+    # Backgrounds: wide enough for their drift, deep enough for the view to rise over them.
+    spawn = next((o for o in objs if o["type"] == "WizardSpawner"), None)
+    spawn_x = spawn["x"] / 16 if spawn else w / 2
+    layers = []
+    next_layer = 1
+
+    def tile_layer(name, lw, lh, data, props=None, offsetx=0, tint=None):
+        nonlocal next_layer
+        l = {"id": next_layer, "name": name, "type": "tilelayer", "width": lw, "height": lh, "x": 0, "y": 0,
+             "opacity": 1, "visible": True, "data": data}
+        if offsetx:
+            l["offsetx"] = offsetx
+        if tint:
+            l["tintcolor"] = argb(tint)
+        if props:
+            l["properties"] = props
+        next_layer += 1
+        return l
+
+    if backgrounds:
+        group = {"id": next_layer, "name": "Backgrounds", "type": "group", "opacity": 1, "visible": True,
+                 "x": 0, "y": 0, "layers": [],
+                 "properties": [{"name": "sortingLayer", "type": "string", "value": "Background"}]}
+        next_layer += 1
+        for order_i, (bg, ts) in enumerate(zip(backgrounds, bg_sets)):
+            margin = margin_needed(w, spawn_x, bg["x"])
+            depth = int(math.ceil(bg["y"] * h)) + 2
+            lw, lh, data = background_layer(ts, w, h, margin, depth)
+            name = f"Background {ts.name}"
+            group["layers"].append(tile_layer(
+                name, lw, lh, data, [{"name": "sortingOrder", "type": "int", "value": order_i}],
+                offsetx=-margin * 16, tint=bg.get("tint")))
+            add_object(f"Parallax {ts.name}", "ParallaxLayer", 0, 0, {}, typed=[
+                {"name": "Layer", "type": "string", "value": name},
+                {"name": "XScroll", "type": "float", "value": bg["x"]},
+                {"name": "YScroll", "type": "float", "value": bg["y"]}])
+        layers.append(group)
+    if buildings:
+        layers.append(tile_layer("Buildings", w, h, fronts, [
+            {"name": "sortingLayer", "type": "string", "value": "Background"},
+            {"name": "sortingOrder", "type": "int", "value": 10}]))
+    order_prop = lambda n: [{"name": "sortingOrder", "type": "int", "value": n}]
+    layers.append(tile_layer("Deco", w, h, deco, order_prop(0)))
+    layers.append(tile_layer("Ground", w, h, ground, order_prop(1)))
+    if lava_cells:
+        layers.append(tile_layer("Hazards", w, h, lava, order_prop(2)))
+    layers.append({"id": next_layer, "name": "Objects", "type": "objectgroup", "draworder": "topdown",
+                   "objects": objs, "opacity": 1, "visible": True, "x": 0, "y": 0})
+    next_layer += 1
     return {
         "compressionlevel": -1, "height": h, "width": w, "infinite": False, "layers": layers,
-        "nextlayerid": 5, "nextobjectid": next_id, "orientation": "orthogonal",
+        "nextlayerid": next_layer, "nextobjectid": next_id, "orientation": "orthogonal",
         "renderorder": "right-down", "tiledversion": "1.8.2", "tileheight": 16, "tilewidth": 16,
-        "type": "map", "version": "1.8", "backgroundcolor": header.get("background", "#222034"),
-        "tilesets": tilesets,
+        "type": "map", "version": "1.8", "backgroundcolor": WORLD_COLOURS[world_colour(scene)],
+        "tilesets": [{"firstgid": sets[n].first, "source": sets[n].source} for n in order],
     }
 
 
-def main():
-    if len(sys.argv) != 3:
-        raise SystemExit("usage: ascii2tmj.py SKETCH.txt OUT.tmj")
-    header, grid, objects = parse(sys.argv[1])
-    m = build(header, grid, objects, seed=len(grid) * 7919 + len(grid[0]))
-    # Tile data one row of the map per line, as Tiled's own files keep it readable.
-    width = m["width"]
+def dumps(m):
+    """JSON with the tile data one row of the layer per line, as Tiled's own files keep it."""
     blocks = {}
-    for i, layer in enumerate(m["layers"]):
-        if layer.get("type") == "tilelayer":
-            data = layer["data"]
-            rows = [",".join(str(v) for v in data[k:k + width]) for k in range(0, len(data), width)]
-            blocks[f"__data{i}__"] = "[\n    " + ",\n    ".join(rows) + "]"
-            layer["data"] = f"__data{i}__"
+
+    def walk(layers):
+        for layer in layers:
+            if layer.get("type") == "group":
+                walk(layer["layers"])
+            elif layer.get("type") == "tilelayer":
+                data, width = layer["data"], layer["width"]
+                rows = [",".join(str(v) for v in data[k:k + width]) for k in range(0, len(data), width)]
+                key = f"__data{len(blocks)}__"
+                blocks[key] = "[\n    " + ",\n    ".join(rows) + "]"
+                layer["data"] = key
+
+    walk(m["layers"])
     text = json.dumps(m, indent=1)
     for key, block in blocks.items():
         text = text.replace(f'"{key}"', block)
-    with open(sys.argv[2], "w") as f:
-        f.write(text + "\n")
+    return text + "\n"
+
+
+def convert(sketch, out):
+    try:
+        header, grid, objects, backgrounds, buildings = parse(sketch)
+        scene = os.path.splitext(os.path.basename(out))[0]
+        m = build(scene, header, grid, objects, backgrounds, buildings, os.path.dirname(os.path.abspath(out)),
+                  seed=len(grid) * 7919 + len(grid[0]))
+    except SketchError as e:
+        text = str(e)
+        raise SketchError(text if text.startswith(sketch) else f"{sketch}: {text}")
+    with open(out, "w") as f:
+        f.write(dumps(m))
+
+
+def main():
+    args = sys.argv[1:]
+    try:
+        if len(args) >= 2 and args[0] == "--into":
+            for sketch in args[2:]:
+                convert(sketch, os.path.join(args[1], os.path.splitext(os.path.basename(sketch))[0] + ".tmj"))
+        elif len(args) == 2:
+            convert(args[0], args[1])
+        else:
+            raise SystemExit("usage: ascii2tmj.py SKETCH.txt OUT.tmj | ascii2tmj.py --into DIR SKETCH.txt...")
+    except SketchError as e:
+        raise SystemExit(f"ascii2tmj: {e}")
 
 
 if __name__ == "__main__":
