@@ -1,0 +1,153 @@
+// What every scene of the game must hold, checked on each scene of the build's list:
+// one wizard spawner, one camera, the level UI spawner and the scene's registry, doors
+// that lead somewhere, chests and potions with a store key of their own, templates
+// and properties that all resolve, the world's colour and a song, and background
+// layers that drift one way only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/content/TiledMap.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "game/app/GameSetup.h"
+#include "game/audio/MusicManager.h"
+#include "game/camera/CameraController.h"
+#include "game/level/Door.h"
+#include "game/level/PerObjectKey.h"
+#include "game/player/WizardSpawner.h"
+#include "game/scenery/MaterialsRepo.h"
+#include "game/scenery/TileMapParalax.h"
+#include "game/state/Levels.h"
+#include "game/ui/LevelUISpawner.h"
+#include "tests/game/support/Harness.h"
+
+namespace {
+
+// Levels the first world's room already has doors for (locked in a new game) while their
+// maps are still being made. A door may name one of these before its map exists; once the
+// map is there it is checked like any other.
+const std::set<std::string> kLevelsStillToCome = {"W01L07", "W01L08", "W01L09", "W01L10"};
+
+// The splash and title scenes are menus: no wizard, no level UI.
+bool IsMenu(const std::string& scene) {
+    return scene == "SplashScreen" || scene == "Title";
+}
+
+std::vector<std::string> GameScenes() {
+    return BuildSceneList(ContentPaths::Default());
+}
+
+class SceneInvariants : public ::testing::TestWithParam<std::string> {
+  protected:
+    SceneInvariants() : h(Options()) {}
+    static HarnessOptions Options() {
+        HarnessOptions o;
+        o.fixtures = false;
+        return o;
+    }
+    void SetUp() override {
+        qm::Log::ClearCapture();
+        ASSERT_TRUE(h.Load(scene())) << scene();
+        h.Step(5);
+    }
+    const std::string& scene() const { return GetParam(); }
+    template <class T> size_t Count() { return h.world().template FindObjectsOfType<T>(true).size(); }
+    bool SceneExists(Levels level) {
+        const auto& list = h.world().sceneList();
+        return std::find(list.begin(), list.end(), NameOfLevel(level)) != list.end();
+    }
+    Harness h;
+};
+
+TEST_P(SceneInvariants, LoadsAndRunsItsFirstFramesWithoutAnError) {
+    for (const qm::LogLine& l : qm::Log::Captured())
+        EXPECT_NE(l.level, qm::LogLevel::Error) << l.text;
+}
+
+TEST_P(SceneInvariants, HasOneWizardSpawnerOneCameraTheLevelUIAndTheRegistry) {
+    EXPECT_EQ(Count<CameraController>(), 1u);
+    ASSERT_NE(CameraController::Instance.get(), nullptr);
+    EXPECT_NE(CameraController::Instance->TheCamera.get(), nullptr) << "the camera object draws";
+    EXPECT_EQ(Count<MaterialsRepo>(), 1u);
+    if (IsMenu(scene())) return;
+    EXPECT_EQ(Count<WizardSpawner>(), 1u);
+    EXPECT_EQ(Count<LevelUISpawner>(), 1u);
+}
+
+TEST_P(SceneInvariants, EveryDoorLeadsToAndUnlocksASceneThatExistsOrNone) {
+    for (Door* d : h.world().FindObjectsOfType<Door>(true)) {
+        SCOPED_TRACE("door \"" + d->gameObject()->name() + "\" at x " +
+                     std::to_string(d->transform().position().x));
+        for (auto [field, level] : {std::pair{"LeadsTo", d->LeadsTo}, std::pair{"Unlocks", d->Unlocks}}) {
+            if (level == Levels::None || kLevelsStillToCome.count(NameOfLevel(level))) continue;
+            EXPECT_TRUE(SceneExists(level))
+                << field << " names " << NameOfLevel(level) << ", which has no map";
+        }
+    }
+}
+
+TEST_P(SceneInvariants, NoTwoChestsOrPotionsOfOneKindShareAPlace) {
+    // They remember being taken under a key made of their kind, place and scene.
+    qm::TiledMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(qm::ReadTiledMap(ContentPaths::Default().ScenesDir() + "/" + scene() + ".tmj", map, errors));
+    std::map<std::string, int> seen;
+    for (const qm::TiledObject* o : map.Objects()) {
+        if (o->cls != "Chest" && o->cls != "HealthPotion" && o->cls != "PowerPotion") continue;
+        std::string key = PerObjectKey(o->cls, qm::Vec3(o->position), scene());
+        EXPECT_EQ(seen.count(key), 0u)
+            << "objects " << seen[key] << " and " << o->id << " share the key " << key;
+        seen[key] = o->id;
+    }
+}
+
+TEST_P(SceneInvariants, ShowsItsWorldsColourAndPlaysItsSong) {
+    CameraController* cam = CameraController::Instance.get();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(cam->TheCamera.get(), nullptr);
+    qm::Color c = cam->GetSetupLevelColor();
+    EXPECT_EQ(cam->TheCamera->backgroundColor, c) << "nothing paints over the world's colour";
+    EXPECT_EQ(c.a, 1) << "the backdrop is opaque";
+
+    MusicManager* music = MusicManager::Instance.get();
+    ASSERT_NE(music, nullptr);
+    ASSERT_FALSE(music->Songs.empty());
+    std::optional<Levels> level = LevelFromName(scene());
+    if (!level) {
+        // Test scenes are no level: nothing leads there, so the fallback would play.
+        EXPECT_NE(music->Songs.front().AudioClip, nullptr);
+        return;
+    }
+    const Song* song = music->GetSong(*level);
+    ASSERT_NE(song, nullptr);
+    EXPECT_NE(std::find(song->Levels.begin(), song->Levels.end(), *level), song->Levels.end())
+        << scene() << " has no song of its own in the music table (it would play the fallback)";
+    EXPECT_NE(song->AudioClip, nullptr) << song->Name;
+}
+
+TEST_P(SceneInvariants, BackgroundLayersDriftOnlyThroughTheirParallaxLayer) {
+    // Tiled's own parallax factors stay at 1: a layer that drifts does so with the wizard,
+    // through a ParallaxLayer, and only once.
+    for (qm::TileLayerRenderer* r : h.world().FindObjectsOfType<qm::TileLayerRenderer>(true)) {
+        EXPECT_EQ(r->parallax, (qm::Vec2{1, 1})) << "layer " << r->gameObject()->name();
+    }
+    for (TileLayerMount* m : h.world().FindObjectsOfType<TileLayerMount>(true)) {
+        EXPECT_NE(m->mounted(), nullptr) << m->gameObject()->name() << " moves no layer";
+        EXPECT_NE(m->gameObject()->GetComponent<TileMapParalax>(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(SceneList, HoldsTheGamesScenes) {
+    std::vector<std::string> list = GameScenes();
+    for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02"})
+        EXPECT_NE(std::find(list.begin(), list.end(), s), list.end()) << s;
+}
+
+} // namespace
