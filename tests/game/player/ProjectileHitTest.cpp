@@ -1,5 +1,6 @@
 // What the wizard's shot does to what it strikes: the wizard's power at the
-// moment of the hit, no wall sound on an enemy, a shield swallowing it.
+// moment of the hit, no wall sound on an enemy, a shield swallowing it, and a
+// line of fire low enough for anything a tile tall on the wizard's floor.
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider2D.h"
@@ -22,13 +23,13 @@ class Shots : public ::testing::Test {
         ASSERT_NE(w, nullptr);
         SFXController::ClearPlayed();
     }
-    // A target standing on the floor `dx` units in front of the wizard.
-    qm::GameObject* Target(float dx, const char* tag) {
+    // A static target, one unit wide, standing on the floor `dx` units in front of the wizard.
+    qm::GameObject* Target(float dx, const char* tag, float height = 2) {
         qm::GameObject* go = h.world().CreateObject("Target");
         go->SetTag(tag);
         go->SetLayer(qm::Layers::NameToLayer("Enemy"));
-        go->transform().SetPosition(w->transform().position() + qm::Vec3{dx, 1, 0});
-        go->AddComponent<qm::BoxCollider2D>()->SetSize({1, 2});
+        go->transform().SetPosition(w->transform().position() + qm::Vec3{dx, height / 2, 0});
+        go->AddComponent<qm::BoxCollider2D>()->SetSize({1, height});
         go->AddComponent<EnemyController>()->health = 100;
         return go;
     }
@@ -66,6 +67,40 @@ TEST_F(Shots, AShotKeepsItsDirectionWhenTheWizardTurns) {
     qm::GameObject* shot = h.world().Find("WizardShot");
     ASSERT_NE(shot, nullptr);
     EXPECT_FLOAT_EQ(shot->GetComponent<qm::Rigidbody2D>()->velocity().x, 10.f);
+}
+
+TEST_F(Shots, EveryShotOfAStandingOrWalkingWizardStrikesATargetOneTileTallOnItsFloor) {
+    // Shots a twelfth of a second apart for most of a second: the idle's four frames
+    // and the walk's six all fire, the lowered poses and the raised ones.
+    struct Case {
+        const char* how;
+        const char* hold; // the key held while shooting, if any
+    };
+    for (Case c : {Case{"standing", nullptr}, Case{"walking", "<Keyboard>/d"}}) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(h.Load("TestingLedge"));
+        h.StepSeconds(1);
+        w = h.wizard();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->groundedNow());
+        qm::GameObject* target = Target(7, "Enemy", 1);
+        auto* enemy = target->GetComponent<EnemyController>();
+        enemy->health = 1000;
+        SFXController::ClearPlayed();
+        float feet = w->transform().position().y;
+        if (c.hold) h.Press(c.hold);
+        int shots = 0;
+        for (; shots < 10; ++shots) {
+            h.Tap("<Keyboard>/space");
+            h.StepSeconds(1.0 / 12);
+        }
+        if (c.hold) h.Release(c.hold);
+        EXPECT_NEAR(w->transform().position().y, feet, 0.01f) << "on the floor throughout";
+        h.StepSeconds(1);
+        EXPECT_EQ(enemy->damageTaken(), shots * WizardManager::Instance->GetDamage()) << "every shot strikes";
+        EXPECT_EQ(SFXController::CountPlayed(SFXType::ProjectileHitWall), 0) << "none on the floor";
+        EXPECT_EQ(h.world().Find("WizardShot"), nullptr);
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The wizard's looks: attack frames for a moment after a shot, the staff tip of
-// the frame shown, costumes swapping sheets in the frame they change.
+// the frame shown and where every attack pose holds it, costumes swapping sheets
+// in the frame they change.
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
@@ -71,6 +73,31 @@ TEST_F(Looks, AShotStartsAtTheTipOfTheFrameShown) {
     EXPECT_NEAR(newest->transform().position().y, expected.y, 1e-4);
     EXPECT_GT(looks->StaffEndPositions.size(), 10u);
     EXPECT_EQ(looks->StaffEndPositions.size(), looks->AttackStaffEndPositions.size());
+}
+
+TEST_F(Looks, EveryAttackPoseOfEveryCostumeHoldsTheTipLowInFrontOfTheWizard) {
+    // A shot starts at the attack tip and flies level: it must leave clear of the
+    // wizard's own box, clear the floor he stands on, and pass wholly under the top
+    // of anything one tile tall on that floor.
+    h.Tap("<Keyboard>/space");
+    qm::GameObject* shot = h.world().Find("WizardShot");
+    ASSERT_NE(shot, nullptr);
+    float r = shot->GetComponent<qm::CircleCollider2D>()->radius();
+    float halfWidth = w->gameObject()->GetComponent<qm::BoxCollider2D>()->size().x / 2;
+    for (int costume = 1; costume <= 9; ++costume) {
+        std::string sheet = "WizardSprites/wizard" + std::to_string(costume) + "_attack";
+        const qm::SpriteSheet& attack = qm::Resources::LoadSpriteSheet(sheet);
+        for (size_t n = 1; n <= looks->StaffEndPositions.size(); ++n) {
+            SCOPED_TRACE(sheet + " frame " + std::to_string(n));
+            const qm::Sprite* s = attack.Find(std::to_string(n));
+            ASSERT_NE(s, nullptr);
+            qm::Vec2 tip;
+            ASSERT_TRUE(s->PointOffset("staffTip", tip));
+            EXPECT_GT(tip.x - r, halfWidth) << "in front of the wizard";
+            EXPECT_GT(tip.y - r, 0.f) << "over the floor";
+            EXPECT_LT(tip.y + r, 1.f) << "under the top of a one-tile target";
+        }
+    }
 }
 
 TEST_F(Looks, ACostumeChangeSwapsSheetsAndGlowInTheSameFrame) {
