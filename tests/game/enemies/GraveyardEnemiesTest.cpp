@@ -358,8 +358,8 @@ TEST_F(GraveyardEnemies, EveryTemplateBuildsCleanlyAndDiesToTheWizardsShots) {
         float height; // of its middle above the floor: walkers stand, flyers hang at the shots' height
         int health;
     };
-    for (Case c : {Case{"Slime", 0.5f, 2}, Case{"Skeleton", 0.5f, 3}, Case{"Bat", 1.4f, 1},
-                   Case{"Ghost", 1.4f, 2}, Case{"BigZombie", 0.5f, 6}}) {
+    for (Case c : {Case{"Slime", 0.5f, 2}, Case{"Skeleton", 0.5f, 3}, Case{"Bat", 0.85f, 1},
+                   Case{"Ghost", 0.85f, 2}, Case{"BigZombie", 0.5f, 6}}) {
         SCOPED_TRACE(c.kind);
         qm::Log::ClearCapture();
         qm::Ref<qm::GameObject> go = Spawn(c.kind, {wizardAt.x + 3, kFloorTop + c.height});

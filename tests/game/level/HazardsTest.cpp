@@ -614,16 +614,20 @@ TEST(HazardMap, TheHazardsOfAMapTakeTheirFieldsFromItsProperties) {
     EXPECT_EQ(h.world().FindObjectsOfType<Spikes>().size(), 3u);
 }
 
-TEST(HazardMap, AShotAtTheTopOfAPileOfExplosiveBlocksBringsDownThePile) {
-    // Three in a row on the floor and one on top of the middle one, in the wizard's line of fire.
+TEST(HazardMap, AShotAtAPileOfExplosiveBlocksBringsDownThePileOneStepAtATime) {
+    // Three in a row on the floor and one on top of the middle one; the wizard's shot
+    // strikes the nearest of the row, which reaches the middle one and the one on top
+    // (its corner is within 1.1 of the struck one's centre); the middle one reaches the last.
     Harness h;
     ASSERT_TRUE(h.Load("TestingHazards"));
     h.StepSeconds(1.2);
     h.Tap("<Keyboard>/space");
     h.StepSeconds(1.4);
-    EXPECT_EQ(Exploded(h), 1) << "the one on top";
+    EXPECT_EQ(Exploded(h), 1) << "the one the shot struck";
     h.StepSeconds(0.6);
-    EXPECT_EQ(Exploded(h), 4) << "the three under it, each within reach of its centre";
+    EXPECT_EQ(Exploded(h), 3) << "the middle one and the one on top";
+    h.StepSeconds(0.6);
+    EXPECT_EQ(Exploded(h), 4) << "the far one";
 }
 
 } // namespace
