@@ -8,26 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/TilemapCollider2D.h"
-#include "engine/platform/Platform.h"
 #include "game/app/GameSession.h"
 #include "game/level/Pickup.h"
 #include "game/player/WizardController.h"
 
 namespace {
-
-void StartPlatform() {
-    static bool init = [] {
-        qm::Log::SetEcho(false);
-        std::string error;
-        return qm::platform::Init(true, &error);
-    }();
-    (void)init;
-}
 
 // Kinds that walk, fly or stand; the list is the game's enemy templates.
 const char* const kEnemyKinds[] = {"Slime",      "Skeleton",  "Bat",   "Ghost", "BigZombie",
@@ -61,13 +52,8 @@ struct Crowd {
 };
 
 Crowd MakeCrowd(int enemies) {
-    StartPlatform();
-    SessionOptions o;
-    o.headless = true;
     Crowd c;
-    c.session = std::make_unique<GameSession>(std::move(o));
-    c.session->LoadScene("TestingGround");
-    c.session->Frames(2);
+    c.session = StartSession("TestingGround", 2);
     qm::World& w = c.session->world();
     std::vector<std::string> kinds;
     for (const char* k : kEnemyKinds)

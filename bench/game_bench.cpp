@@ -3,11 +3,11 @@
 // drawn frame. Compare with qm_physics_bench's bare Box2D step of 1,000 bodies.
 #include <benchmark/benchmark.h>
 
+#include "bench/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,25 +16,6 @@
 #include "game/player/WizardController.h"
 
 namespace {
-
-void StartPlatform() {
-    static bool init = [] {
-        qm::Log::SetEcho(false);
-        std::string error;
-        return qm::platform::Init(true, &error);
-    }();
-    (void)init;
-}
-
-std::unique_ptr<GameSession> StartSession() {
-    StartPlatform();
-    SessionOptions o;
-    o.headless = true;
-    auto s = std::make_unique<GameSession>(std::move(o));
-    s->LoadScene("TestingGround");
-    s->Frames(30);
-    return s;
-}
 
 void AddCrates(GameSession& s, int count) {
     qm::World& w = s.world();
@@ -49,7 +30,7 @@ void AddCrates(GameSession& s, int count) {
 }
 
 void BM_TestLevelWizardWalking(benchmark::State& state) {
-    auto s = StartSession();
+    auto s = StartSession("TestingGround", 30);
     WizardController* w = WizardController::Instance.get();
     int frame = 0;
     for (auto _ : state) {
@@ -66,7 +47,7 @@ void BM_TestLevelWizardWalking(benchmark::State& state) {
 BENCHMARK(BM_TestLevelWizardWalking)->Unit(benchmark::kMicrosecond);
 
 void BM_TestLevelWith1000Bodies(benchmark::State& state) {
-    auto s = StartSession();
+    auto s = StartSession("TestingGround", 30);
     AddCrates(*s, 1000);
     s->Frames(60); // let the pile settle into its steady state
     for (auto _ : state)
@@ -78,7 +59,7 @@ BENCHMARK(BM_TestLevelWith1000Bodies)->Unit(benchmark::kMicrosecond);
 // animator swaps in the costume's picture of the same name (state.range(0) = 1),
 // against the animators alone (0). The difference is the swap's cost.
 void BM_LateStepSpriteSwap200(benchmark::State& state) {
-    auto s = StartSession();
+    auto s = StartSession("TestingGround", 30);
     qm::World& w = s->world();
     for (int i = 0; i < 200; ++i) {
         qm::GameObject* go = w.CreateObject("Figure");

@@ -1,0 +1,29 @@
+#pragma once
+// What the game's benchmarks share: SDL started once without a window or sound,
+// and a headless session in a scene.
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "game/app/GameSession.h"
+
+inline void StartPlatform() {
+    static bool init = [] {
+        qm::Log::SetEcho(false);
+        std::string error;
+        return qm::platform::Init(true, &error);
+    }();
+    (void)init;
+}
+
+// A headless session in `scene`, `frames` frames in.
+inline std::unique_ptr<GameSession> StartSession(const std::string& scene, int frames) {
+    StartPlatform();
+    SessionOptions o;
+    o.headless = true;
+    auto s = std::make_unique<GameSession>(std::move(o));
+    s->LoadScene(scene);
+    s->Frames(frames);
+    return s;
+}
