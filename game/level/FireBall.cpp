@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/EnemyController.h"
+#include "game/level/OutAndBack.h"
 #include "game/level/Pickup.h"
 #include "game/player/WizardLife.h"
 
@@ -43,18 +44,13 @@ void FireBall::DoMovement() {
     SetSoundOn(true);
     // A leap that begins before the last has ended starts from where the ball is.
     qm::Tween::Kill(transform());
-    qm::Ref<FireBall> self(this);
     float half = MoveTime * 0.5f;
-    qm::Tween::Move(transform(), transform().position() + Target, half)
-        .SetEase(qm::Ease::OutQuad)
-        .OnComplete([self, half] {
-            if (!self) return;
-            qm::Tween::Move(self->transform(), self->_startPosition, half)
-                .SetEase(qm::Ease::InQuad)
-                .OnComplete([self] {
-                    if (self) self->SetSoundOn(false);
-                });
-        });
+    MoveOutAndBack(
+        *this, transform(), {transform().position() + Target, half, qm::Ease::OutQuad},
+        [this, half] {
+            return TweenLeg{_startPosition, half, qm::Ease::InQuad};
+        },
+        {}, [this] { SetSoundOn(false); });
 }
 
 void FireBall::OnTriggerEnter(qm::Collider2D* other) {

@@ -1,10 +1,10 @@
 #include "game/level/SpikeBlock.h"
 
 #include "engine/physics/Collider2D.h"
-#include "engine/tween/Tween.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/Lava.h"
+#include "game/level/OutAndBack.h"
 
 void SpikeBlock::VisitFields(qm::FieldVisitor& v) {
     v.Field("Target", Target);
@@ -20,18 +20,13 @@ void SpikeBlock::Start() {
 
 void SpikeBlock::DoMovement() {
     // Out, back, and out again: each leg starts when the last has ended.
-    qm::Ref<SpikeBlock> self(this);
     float leg = MoveTime * 0.5f;
-    qm::Tween::Move(transform(), transform().position() + Target, leg)
-        .SetEase(qm::Ease::Linear)
-        .OnComplete([self, leg] {
-            if (!self) return;
-            qm::Tween::Move(self->transform(), self->_startPosition, leg)
-                .SetEase(qm::Ease::Linear)
-                .OnComplete([self] {
-                    if (self) self->DoMovement();
-                });
-        });
+    MoveOutAndBack(
+        *this, transform(), {transform().position() + Target, leg},
+        [this, leg] {
+            return TweenLeg{_startPosition, leg};
+        },
+        {}, [this] { DoMovement(); });
 }
 
 void SpikeBlock::Update() {

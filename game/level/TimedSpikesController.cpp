@@ -4,6 +4,7 @@
 #include "engine/tween/Tween.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/DamageShower.h"
+#include "game/level/OutAndBack.h"
 #include "game/player/WizardController.h"
 
 void TimedSpikesController::VisitFields(qm::FieldVisitor& v) {
@@ -40,15 +41,12 @@ qm::Routine TimedSpikesController::DoDOSpikes() {
     if (!spikes) co_return;
     // A cycle that begins while the last one's spikes are still sliding back takes them over.
     qm::Tween::Kill(spikes->transform());
-    qm::Ref<TimedSpikesController> self(this);
-    qm::Ref<qm::GameObject> moving(spikes);
-    qm::Tween::Move(spikes->transform(), transform().position() + Dir, kOutTime)
-        .SetEase(qm::Ease::Linear)
-        .OnComplete([self, moving] {
-            if (!self || !moving) return;
-            SFXController::PlaySoundFX(SFXType::TimedSpikeBlock, WizDist::DistRating(self->transform(), 8));
-            qm::Tween::Move(moving->transform(), self->transform().position(), kBackTime)
-                .SetEase(qm::Ease::Linear)
-                .SetDelay(kHoldTime);
+    MoveOutAndBack(
+        *this, spikes->transform(), {transform().position() + Dir, kOutTime},
+        [this] {
+            return TweenLeg{transform().position(), kBackTime, qm::Ease::Linear, kHoldTime};
+        },
+        [this] {
+            SFXController::PlaySoundFX(SFXType::TimedSpikeBlock, WizDist::DistRating(transform(), 8));
         });
 }

@@ -73,23 +73,8 @@ void RegisterChestPrefabs() {
     qm::Prefab::Register("PowerPickup", [](qm::GameObject& go) {
         BuildTouchItem(go, "PowerPickup", 0.45f);
         qm::GameObject* fxObject = go.world().CreateObject("ExplodeFX", &go.transform());
-        auto* fx = fxObject->AddComponent<qm::ParticleSystem>();
-        fx->sortingLayer = "Effects";
-        fx->playOnAwake = false;
-        fx->looping = false;
-        fx->duration = 0.6f;
-        fx->burstCount = 30;
-        fx->rateOverTime = 0;
-        fx->startSpeedMin = 2;
-        fx->startSpeedMax = 6;
-        fx->startLifetimeMin = 0.3f;
-        fx->startLifetimeMax = 0.6f;
-        fx->spread = 360;
-        fx->startSizeMin = 1;
-        fx->startSizeMax = 2;
-        fx->startColor = Hex("#fbf236");
-        fx->endColor = Hex("#76428a", 0);
-        fx->destroyWhenDone = true;
+        auto* fx = AddSparks(*fxObject, {0.6f, 30, 2, 6, 0.3f, 0.6f, 0, "#fbf236", "#76428a"});
+        fx->playOnAwake = false; // the pickup plays it when it finishes
         go.AddComponent<PowerPickup>()->ExplodeFX = fx;
     });
 }

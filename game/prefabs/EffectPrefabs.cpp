@@ -19,6 +19,10 @@ void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& s) {
     auto* sprite = go.AddComponent<qm::SpriteRenderer>();
     sprite->sortingLayer = "Effects";
     go.AddComponent<qm::Animator>()->graph = graph;
+    AddSparks(go, s);
+}
+
+qm::ParticleSystem* AddSparks(qm::GameObject& go, const Sparks& s) {
     auto* p = go.AddComponent<qm::ParticleSystem>();
     p->sortingLayer = "Effects";
     p->sortingOrder = 1;
@@ -37,6 +41,7 @@ void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& s) {
     p->startColor = Hex(s.from);
     p->endColor = Hex(s.to, 0);
     p->destroyWhenDone = true;
+    return p;
 }
 
 void RegisterEffectPrefabs() {

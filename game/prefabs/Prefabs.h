@@ -27,7 +27,8 @@ void RegisterCastleEnemyPrefabs();
 
 namespace qm {
 class GameObject;
-}
+class ParticleSystem;
+} // namespace qm
 class EnemyController;
 
 // A shot's body: weightless, flying straight, a small circle (a trigger for shots
@@ -64,5 +65,7 @@ struct Sparks {
     const char* to;
 };
 void BuildEffect(qm::GameObject& go, const char* graph, const Sparks& sparks);
+// Just the burst of sparks, on `go` (removed with its object when done).
+qm::ParticleSystem* AddSparks(qm::GameObject& go, const Sparks& sparks);
 // A palette colour from its "#rrggbb" text.
 qm::Color Hex(const char* hex, float alpha = 1);
