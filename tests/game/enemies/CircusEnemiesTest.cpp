@@ -528,7 +528,7 @@ TEST_F(CircusTemplates, EveryTemplateBuildsAndPlaysWithoutAnError) {
         auto* anim = go->GetComponent<qm::Animator>();
         ASSERT_NE(anim, nullptr);
         h.StepSeconds(5); // long enough for every kind to attack and drive its animator
-        EXPECT_TRUE(anim->valid() || !go) << "the graph loaded";
+        EXPECT_TRUE(!go || anim->valid()) << "the graph loaded"; // a spit ball or a throw may be gone by now
         EXPECT_EQ(qm::Log::Count(qm::LogLevel::Error, ""), 0)
             << (qm::Log::Captured().empty() ? "" : qm::Log::Captured().front().text);
         if (go) h.world().Destroy(go.get());
