@@ -132,7 +132,15 @@ bool AudioClip::ReadFile(const std::string& file, AudioClip& out, std::string& w
         why = "cannot open the file";
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file (a clip's header and, for Ogg, its last page give its length).
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        why = "cannot read the file";
+        return false;
+    }
     int rate = 0, channels = 0;
     double length = 0;
     bool ok = false;
