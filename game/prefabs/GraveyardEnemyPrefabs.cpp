@@ -20,9 +20,12 @@ uint32_t Ground() {
 } // namespace
 
 void RegisterGraveyardEnemyPrefabs() {
-    // A tall jelly (about 14 x 22 pixels) that creeps along.
+    // A low jelly blob (about 18 x 13 pixels) that creeps along. Its box stands on its feet,
+    // half a tile below its middle, and rises 0.85 over them, through the height where the
+    // wizard's bolts fly; it is narrower than the drawing so that its wall feeler, 0.4 ahead
+    // of its middle, meets a wall before its body does.
     qm::Prefab::Register("Slime", [](qm::GameObject& go) {
-        BuildEnemyBody(go, EnemyBody{{0.7f, 1.35f}, {0, 0.175f}, 3, 1, "Slime"});
+        BuildEnemyBody(go, EnemyBody{{0.7f, 0.85f}, {0, -0.075f}, 3, 1, "Slime"});
         auto* e = go.AddComponent<SlimeController>();
         SetEnemyLeavings(*e, 2, 1.2f, 1);
         e->groundLayers = Ground();
