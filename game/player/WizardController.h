@@ -44,8 +44,10 @@ class WizardController : public qm::Behaviour {
     qm::Prefab WizardCostumeChangeParticles;
     bool InTesting = false;
     static qm::Event OnWizardSpawned;
-    qm::Vec3 JumpPoint1{-0.22f, 0.f, 0.f};
-    qm::Vec3 JumpPoint2{0.22f, 0.f, 0.f};
+    // The foot points sit inside the body's width (half 0.28), so that with the circles'
+    // radius they never reach past its sides: a wall beside the wizard is not ground.
+    qm::Vec3 JumpPoint1{-0.16f, 0.f, 0.f};
+    qm::Vec3 JumpPoint2{0.16f, 0.f, 0.f};
     float GroundDetectionSize = 0.1f;
     bool FacingRight = true;
     qm::Rigidbody2D* WizardBody = nullptr;

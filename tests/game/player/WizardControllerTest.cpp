@@ -3,6 +3,8 @@
 // pause, and the show wizard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/physics/Rigidbody2D.h"
@@ -304,4 +306,22 @@ TEST_F(Wizard, UseWithNoDoorInReachDoesNothing) {
     EXPECT_FALSE(w->BlockWizard);
 }
 
+} // namespace
+
+namespace {
+// Pressed against a wall in the air, the wizard's feet must not count as standing:
+// mashing jump there would climb any wall.
+TEST_F(Wizard, PressingJumpAgainstAWallDoesNotClimbIt) {
+    float floor = w->transform().position().y;
+    h.Press("<Keyboard>/a");
+    h.StepSeconds(1); // at the wall on the left
+    float highest = floor;
+    for (int i = 0; i < 150; ++i) {
+        if (i % 6 == 0) h.Press("<Keyboard>/w");
+        if (i % 6 == 1) h.Release("<Keyboard>/w");
+        h.Step();
+        highest = std::max(highest, w->transform().position().y);
+    }
+    EXPECT_LT(highest - floor, 3.6f) << "no higher than one jump from the floor";
+}
 } // namespace

@@ -1,6 +1,8 @@
 #include "tests/game/support/RouteBot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -103,6 +105,17 @@ void RouteBot::Step() {
     WizardController* w = h_.wizard();
     if (scene_.empty()) scene_ = h_.world().activeSceneName();
     double now = h_.world().time();
+    // QM_ROUTE_TRACE=1 prints where the bot is, five times a second, for mending a route.
+    static const bool trace = std::getenv("QM_ROUTE_TRACE") != nullptr;
+    if (trace && w && h_.world().clock().frameCount % 12 == 0)
+        std::fprintf(stderr, "%s t=%.2f step %zu (line %d) at (%.2f, %.2f)%s\n", scene_.c_str(), now,
+                     index_ + 1, done() ? 0 : route_[index_].line, w->transform().position().x,
+                     w->transform().position().y, w->groundedNow() ? " grounded" : "");
+    if (trace && w && h_.world().clock().frameCount % 12 == 0)
+        for (MovingPlatform* m : h_.world().FindObjectsOfType<MovingPlatform>())
+            if (std::fabs(m->transform().position().x - w->transform().position().x) < 6)
+                std::fprintf(stderr, "    platform at (%.2f, %.2f)\n", m->transform().position().x,
+                             m->transform().position().y);
     while (w && !done()) {
         const RouteStep& s = route_[index_];
         qm::Vec2 p = w->transform().position().xy();
