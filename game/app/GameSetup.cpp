@@ -56,6 +56,9 @@ void RegisterGame() {
     qm::Physics2D::SetLayerCollision(layer("PlayerShot"), layer("PlayerShot"), false);
     qm::Physics2D::SetLayerCollision(layer("EnemyShot"), layer("EnemyShot"), false);
     qm::Physics2D::SetLayerCollision(layer("Enemy"), layer("EnemyShot"), false);
+    // The wizard and the enemies pass through each other; an enemy hurts by its touch
+    // trigger (on the trigger layer).
+    qm::Physics2D::SetLayerCollision(layer("Player"), layer("Enemy"), false);
     // Enemy shots fly over lava and spikes instead of ending on their triggers.
     qm::Physics2D::SetLayerCollision(layer("EnemyShot"), layer("Hazard"), false);
     const char* all[] = {"Default",    "Ground",    "Player", "Enemy",

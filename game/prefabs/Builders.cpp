@@ -37,8 +37,12 @@ void BuildEnemyBody(qm::GameObject& go, const EnemyBody& b) {
     solid->SetSize(b.size);
     solid->SetOffset(b.offset);
     solid->SetFriction(0.f);
-    // The touch that hurts the wizard reaches a little beyond the body.
-    auto* touch = go.AddComponent<qm::BoxCollider2D>();
+    // The touch that hurts the wizard reaches a little beyond the body. It sits on the
+    // trigger layer, which meets only the wizard: the bodies of the wizard and the
+    // enemies pass through each other (a bat flying at the wizard must not lift him).
+    qm::GameObject* touchObject = go.world().CreateObject("EnemyTouch", &go.transform());
+    touchObject->SetLayer(qm::Layers::NameToLayer("Trigger"));
+    auto* touch = touchObject->AddComponent<qm::BoxCollider2D>();
     touch->SetSize(b.size + qm::Vec2{0.1f, 0.1f});
     touch->SetOffset(b.offset);
     touch->SetTrigger(true);

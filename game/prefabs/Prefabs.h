@@ -36,9 +36,9 @@ class EnemyController;
 void BuildShot(qm::GameObject& go, const char* layer, float radius, bool trigger, const char* graph);
 
 // What every enemy's object carries: the tag and layer "Enemy", a dynamic body
-// that does not turn, a solid box and a slightly larger trigger box (the touch
-// that hurts the wizard), a sprite on the enemies' sorting layer, the animator
-// playing `graph` (none when empty), and a DamageShower.
+// that does not turn, a solid box and a slightly larger trigger box on a child
+// "EnemyTouch" of the trigger layer (the touch that hurts the wizard), a sprite on the enemies' sorting
+// layer, the animator playing `graph` (none when empty), and a DamageShower.
 struct EnemyBody {
     qm::Vec2 size{0.8f, 0.8f};
     qm::Vec2 offset{0, 0};

@@ -2,6 +2,9 @@
 // contact damage, the distance rating, and freezing while paused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -43,7 +46,10 @@ class Enemies : public ::testing::Test {
         body->SetGravityScale(dy > 0 ? 0.f : 1.f);
         body->SetFreezeRotation(true);
         go->AddComponent<qm::BoxCollider2D>()->SetSize({0.8f, 0.9f});
-        auto* touch = go->AddComponent<qm::BoxCollider2D>();
+        // The touch on the trigger layer, as the enemy templates have it.
+        qm::GameObject* touchObject = h.world().CreateObject("EnemyTouch", &go->transform());
+        touchObject->SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* touch = touchObject->AddComponent<qm::BoxCollider2D>();
         touch->SetSize({1.f, 1.f});
         touch->SetTrigger(true);
         auto* e = go->AddComponent<EnemyController>();
@@ -166,4 +172,25 @@ TEST_F(Enemies, PauseStopsAWalkerAndResumeGivesItsVelocityBack) {
     EXPECT_FLOAT_EQ(e->body()->velocity().x, -2.f);
 }
 
+} // namespace
+
+namespace {
+// The wizard and an enemy pass through each other: an enemy flying through the
+// wizard hurts him by its touch but neither shoves nor carries him.
+TEST_F(Enemies, AnEnemyPassesThroughTheWizardAndHurtsByItsTouch) {
+    qm::Vec3 start = w->transform().position();
+    int health = WizardLife::Instance->Health;
+    EnemyController* e = Enemy(2, 0.01f); // weightless, at the wizard's height
+    h.Step();
+    float moved = 0;
+    for (int i = 0; i < 90; ++i) {
+        e->body()->SetVelocity({-3, 0.5f}); // as a bat flies at him, every frame
+        h.Step();
+        qm::Vec3 p = w->transform().position();
+        moved = std::max(moved, std::fabs(p.x - start.x) + std::fabs(p.y - start.y));
+    }
+    EXPECT_LT(e->transform().position().x, start.x - 1) << "it flew on through";
+    EXPECT_LT(moved, 0.05f) << "the wizard stays where he stood";
+    EXPECT_EQ(WizardLife::Instance->Health, health - 1) << "hurt once by the touch (then the cooldown)";
+}
 } // namespace
