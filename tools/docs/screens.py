@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Screenshots of every scene of the game, and one contact sheet of them for the README.
+
+    screens.py [--game build/quillmoor] [--out docs/screens.png] [--shots DIR] [SCENE...]
+
+For each scene (default: every map in content/scenes whose name has no "Testing"), one
+picture 90 frames after the start at its spawner, and one at its busy point when
+tools/docs/busy_points.txt names one ("SCENE COLUMN [ROW]": the spawner moved to that
+tile, in a copy of the content folder). Each run starts from a fresh save folder.
+"""
+import argparse
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def busy_points():
+    out = {}
+    path = os.path.join(HERE, "busy_points.txt")
+    if os.path.exists(path):
+        for line in open(path):
+            parts = line.split("#")[0].split()
+            if len(parts) >= 2:
+                out[parts[0]] = (int(parts[1]), int(parts[2]) if len(parts) > 2 else None)
+    return out
+
+
+def shoot(game, content, scene, png, data):
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", QUILLMOOR_CONTENT_DIR=content)
+    r = subprocess.run([game, "--headless", "--scene", scene, "--frames", "90", "--data-dir", data,
+                        "--screenshot", png], env=env, capture_output=True, text=True)
+    if r.returncode != 0 or not os.path.exists(png):
+        raise SystemExit(f"{scene}: the game failed:\n{r.stdout}\n{r.stderr}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", default=os.path.join(REPO, "build", "quillmoor"))
+    ap.add_argument("--out", default=os.path.join(REPO, "docs", "screens.png"))
+    ap.add_argument("--shots", default=None, help="keep the full-size shots here")
+    ap.add_argument("scenes", nargs="*")
+    a = ap.parse_args()
+    scenes = a.scenes or sorted(
+        os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(REPO, "content", "scenes", "*.tmj"))
+        if "Testing" not in os.path.basename(p))
+    order = ["Intro", "Town", "LevelSelectW01"]
+    scenes.sort(key=lambda s: (order.index(s) if s in order else len(order), s))
+    points = busy_points()
+    work = tempfile.mkdtemp(prefix="qm-screens-")
+    shots_dir = a.shots or os.path.join(work, "shots")
+    os.makedirs(shots_dir, exist_ok=True)
+    content = os.path.join(work, "content")
+    shutil.copytree(os.path.join(REPO, "content"), content)
+    shots = []
+    for scene in scenes:
+        png = os.path.join(shots_dir, f"{scene}.png")
+        shoot(a.game, os.path.join(REPO, "content"), scene, png, tempfile.mkdtemp(dir=work))
+        shots.append(png)
+        if scene in points:
+            col, row = points[scene]
+            path = os.path.join(content, "scenes", f"{scene}.tmj")
+            m = json.load(open(os.path.join(REPO, "content", "scenes", f"{scene}.tmj")))
+            for layer in m["layers"]:
+                for o in layer.get("objects", []):
+                    if o.get("type") == "WizardSpawner":
+                        o["x"] = col * 16 + 8
+                        if row is not None:
+                            o["y"] = (row + 1) * 16
+            json.dump(m, open(path, "w"))
+            png = os.path.join(shots_dir, f"{scene}_busy.png")
+            shoot(a.game, content, scene, png, tempfile.mkdtemp(dir=work))
+            shots.append(png)
+        print(scene, "done", flush=True)
+    os.makedirs(os.path.dirname(a.out), exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "contact_sheet.py"), "--out", a.out, "--columns", "4"] + shots,
+                   check=True)
+    if not a.shots:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
