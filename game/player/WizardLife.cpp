@@ -5,7 +5,9 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/TilemapCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
@@ -46,6 +48,19 @@ void WizardLife::Start() {
         if (WizardManager* m = WizardManager::Instance.get()) hud->UpdatePower(m->GetDamage(), false);
     _spriteRenderer = gameObject()->GetComponent<qm::SpriteRenderer>();
     if (!DamageShower) DamageShower = gameObject()->GetComponent<::DamageShower>();
+    // The level's bottom: the lowest edge of its ground grids (one unit a cell).
+    int ground = qm::Layers::NameToLayer("Ground");
+    for (qm::TilemapCollider2D* t : world().FindObjectsOfType<qm::TilemapCollider2D>()) {
+        if (t->gameObject()->layer() != ground || t->height() == 0) continue;
+        float bottom = t->transform().position().y + t->offset().y + t->originTopLeft().y -
+                       static_cast<float>(t->height());
+        if (!_hasLevelBottom || bottom < _levelBottom) _levelBottom = bottom;
+        _hasLevelBottom = true;
+    }
+}
+
+void WizardLife::FixedUpdate() {
+    if (!Dead && _hasLevelBottom && transform().position().y < _levelBottom - FallLimit) ApplyDamage(true);
 }
 
 void WizardLife::UpdateHealthUi() {

@@ -42,6 +42,10 @@ class WizardLife : public qm::Behaviour {
 
     void Awake() override { Instance = this; }
     void Start() override;
+    // A wizard that falls this far below the lowest ground of the level dies: a pit
+    // with no floor must not leave the player falling for ever.
+    float FallLimit = 6;
+    void FixedUpdate() override;
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:
@@ -50,6 +54,8 @@ class WizardLife : public qm::Behaviour {
     qm::SpriteRenderer* _spriteRenderer = nullptr;
     double m_lastHitT = 0; // the game clock of the last accepted hit (so the first second of a run is safe)
     uint64_t _flashRoutine = 0;
+    bool _hasLevelBottom = false;
+    float _levelBottom = 0; // the bottom edge of the lowest ground, in world units
 };
 
 // Marks a scene object as the death controller; it has no data and does nothing.

@@ -176,3 +176,21 @@ TEST_F(Life, WalkingIntoTheLavaPitKillsAndTheWizardComesBack) {
 }
 
 } // namespace
+
+namespace {
+// A pit with no floor ends the wizard's life instead of leaving him falling for ever.
+TEST(WizardFall, FallingFarBelowTheLevelKillsTheWizard) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    h.StepSeconds(1.2);
+    WizardLife* life = WizardLife::Instance.get();
+    ASSERT_NE(life, nullptr);
+    qm::Vec3 at = h.wizard()->transform().position();
+    h.wizard()->transform().SetPosition({at.x, at.y - 3, 0}); // in the ground's depth: no harm
+    h.Step(2);
+    EXPECT_FALSE(life->Dead);
+    h.wizard()->transform().SetPosition({at.x, -1000, 0});
+    h.Step(2);
+    EXPECT_TRUE(life->Dead) << "far below the level";
+}
+} // namespace
