@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/app/GameSession.h"
+#include "game/player/WizardController.h"
 
 inline void StartPlatform() {
     static bool init = [] {
@@ -26,4 +27,13 @@ inline std::unique_ptr<GameSession> StartSession(const std::string& scene, int f
     s->LoadScene(scene);
     s->Frames(frames);
     return s;
+}
+
+// Walks the wizard two seconds right, two seconds left, and so on, so it stays on the level.
+inline void WalkBackAndForth(int frame) {
+    if (WizardController* w = WizardController::Instance.get()) {
+        bool right = (frame / 120) % 2 == 0;
+        w->MoveRight = right;
+        w->MoveLeft = !right;
+    }
 }

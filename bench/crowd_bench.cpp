@@ -90,14 +90,9 @@ long PeakRssKb() {
 
 void BM_CrowdedLevel(benchmark::State& state) {
     Crowd c = MakeCrowd(static_cast<int>(state.range(0)));
-    WizardController* w = WizardController::Instance.get();
     int frame = 0;
     for (auto _ : state) {
-        if (w) {
-            bool right = (frame / 120) % 2 == 0;
-            w->MoveRight = right;
-            w->MoveLeft = !right;
-        }
+        WalkBackAndForth(frame);
         c.session->Frame();
         ++frame;
     }

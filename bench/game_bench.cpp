@@ -31,15 +31,9 @@ void AddCrates(GameSession& s, int count) {
 
 void BM_TestLevelWizardWalking(benchmark::State& state) {
     auto s = StartSession("TestingGround", 30);
-    WizardController* w = WizardController::Instance.get();
     int frame = 0;
     for (auto _ : state) {
-        // Walk back and forth so the wizard stays on the level.
-        if (w) {
-            bool right = (frame / 120) % 2 == 0;
-            w->MoveRight = right;
-            w->MoveLeft = !right;
-        }
+        WalkBackAndForth(frame);
         s->Frame();
         ++frame;
     }
