@@ -14,6 +14,7 @@ void RegisterPrefabs() {
     RegisterPlatformPrefabs();
     RegisterSceneryPrefabs();
     RegisterScenePrefabs();
+    RegisterSignPrefabs();
     RegisterGraveyardEnemyPrefabs();
     RegisterCircusEnemyPrefabs();
     RegisterCastleEnemyPrefabs();

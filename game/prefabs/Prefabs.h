@@ -18,6 +18,7 @@ void RegisterChestPrefabs();
 void RegisterPlatformPrefabs();
 void RegisterSceneryPrefabs();
 void RegisterScenePrefabs();
+void RegisterSignPrefabs();
 // The enemy kinds, a family each.
 void RegisterGraveyardEnemyPrefabs();
 void RegisterCircusEnemyPrefabs();
