@@ -1,6 +1,9 @@
 // The way through the first scenes of the game, by their doors: the intro, the
-// town, the first world's room, its first level and back, and on to the second.
+// town, the first world's room, its first level and back, and on to the second;
+// and the intro's lesson of the late jump.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
@@ -57,5 +60,69 @@ TEST_F(Hubs, ANewGameWalksFromTheIntroIntoTheSecondLevel) {
     EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L02));
     UseDoorTo(Levels::W01L02);
 }
+
+// The intro's tunnel runs under a low roof to its mouth at x 55, over a drop; five tiles
+// on, the shelf (its top at y -11, from x 60) is reached only by a jump made as the
+// wizard walks off the mouth or a moment after: a jump under the roof knocks his hat
+// and falls short, and after the grace time there is no jump at all.
+struct LateJump {
+    const char* when;
+    int framesAfterTheEdge; // after the last frame on the ground; negative: still in the tunnel
+    bool reachesTheShelf;
+};
+
+class IntroLateJump : public ::testing::TestWithParam<LateJump> {};
+
+TEST_P(IntroLateJump, OnlyAJumpJustAfterTheTunnelsMouthReachesTheShelf) {
+    HarnessOptions o;
+    o.fixtures = false;
+    Harness h(std::move(o));
+    ASSERT_TRUE(h.Load("Intro"));
+    h.StepSeconds(1);
+    WizardController* w = h.wizard();
+    ASSERT_NE(w, nullptr);
+    w->transform().SetPosition({49.5f, -11, 0});
+    h.StepSeconds(0.3);
+    ASSERT_TRUE(w->groundedNow()) << "standing in the tunnel";
+    const int after = GetParam().framesAfterTheEdge;
+    h.Press("<Keyboard>/d");
+    int frames = 0;
+    for (; w->groundedNow() && frames < 120; ++frames) {
+        // Half a tile before the mouth: under the roof.
+        if (after < 0 && w->transform().position().x >= 54.5f) {
+            h.Tap("<Keyboard>/w");
+            break;
+        }
+        h.Step();
+    }
+    ASSERT_LT(frames, 120) << "the wizard walked to the tunnel's mouth";
+    if (after >= 0) {
+        h.Step(after);
+        h.Tap("<Keyboard>/w");
+    }
+    bool onShelf = false;
+    for (int i = 0; i < 150 && !onShelf; ++i) {
+        h.Step();
+        qm::Vec3 p = w->transform().position();
+        onShelf = w->groundedNow() && std::fabs(p.y + 11) < 0.1f && p.x > 59.5f;
+        if (p.y < -13.5f) break; // fell to the floor
+    }
+    h.Release("<Keyboard>/d");
+    EXPECT_EQ(onShelf, GetParam().reachesTheShelf)
+        << GetParam().when << ": the wizard ended at (" << w->transform().position().x << ", "
+        << w->transform().position().y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, IntroLateJump,
+                         ::testing::Values(LateJump{"under the roof", -1, false},
+                                           LateJump{"as it leaves the edge", 0, true},
+                                           LateJump{"a moment late", 5, true}, LateJump{"late", 9, true},
+                                           LateJump{"after the grace time", 14, false}),
+                         [](const ::testing::TestParamInfo<LateJump>& info) {
+                             std::string name = info.param.when;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
 
 } // namespace
