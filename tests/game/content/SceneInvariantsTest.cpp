@@ -17,9 +17,12 @@
 #include "game/audio/MusicManager.h"
 #include "game/camera/CameraController.h"
 #include "game/level/Door.h"
+#include "game/level/Hat.h"
 #include "game/level/PerObjectKey.h"
+#include "game/player/Checkpoint.h"
 #include "game/player/WizardSpawner.h"
 #include "game/scenery/MaterialsRepo.h"
+#include "game/scenery/OcclussionSprite.h"
 #include "game/scenery/TileMapParalax.h"
 #include "game/state/Levels.h"
 #include "game/ui/LevelUISpawner.h"
@@ -28,9 +31,9 @@
 namespace {
 
 // Levels the first world's room already has doors for (locked in a new game) while their
-// maps are still being made. A door may name one of these before its map exists; once the
-// map is there it is checked like any other.
-const std::set<std::string> kLevelsStillToCome = {"W01L07", "W01L08", "W01L09", "W01L10"};
+// maps are still being made: the boss room. A door may name one of these before its map
+// exists; once the map is there it is checked like any other.
+const std::set<std::string> kLevelsStillToCome = {"W01L10"};
 
 // The splash and title scenes are menus: no wizard, no level UI.
 bool IsMenu(const std::string& scene) {
@@ -90,6 +93,26 @@ TEST_P(SceneInvariants, EveryDoorLeadsToAndUnlocksASceneThatExistsOrNone) {
     }
 }
 
+TEST_P(SceneInvariants, AWorldLevelHasAChestACheckpointAHiddenAreaAndItsExit) {
+    // The action levels of a world: "WnnL01" to "WnnL09" (the tenth is the boss's room).
+    const std::string& name = scene();
+    if (name.size() != 6 || name[0] != 'W' || name[3] != 'L' || name.substr(4) == "10") return;
+    std::optional<Levels> level = LevelFromName(name);
+    ASSERT_TRUE(level.has_value());
+    EXPECT_GE(Count<Hat>(), 1u) << "a chest";
+    EXPECT_GE(Count<Checkpoint>(), 1u) << "a checkpoint";
+    EXPECT_GE(Count<OcclussionSprite>(), 1u) << "a hidden area behind a cover";
+
+    // The normal exit leads back to the world's room and opens the next level.
+    std::optional<Levels> room = LevelFromName("LevelSelect" + name.substr(0, 3));
+    Levels next = static_cast<Levels>(static_cast<int>(*level) + 1);
+    ASSERT_TRUE(room.has_value());
+    int exits = 0;
+    for (Door* d : h.world().FindObjectsOfType<Door>(true))
+        if (d->LeadsTo == *room && d->Unlocks == next) ++exits;
+    EXPECT_EQ(exits, 1) << "one door leads to " << NameOfLevel(*room) << " and unlocks " << NameOfLevel(next);
+}
+
 TEST_P(SceneInvariants, NoTwoChestsOrPotionsOfOneKindShareAPlace) {
     // They remember being taken under a key made of their kind, place and scene.
     qm::TiledMap map;
@@ -146,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameScenes
 
 TEST(SceneList, HoldsTheGamesScenes) {
     std::vector<std::string> list = GameScenes();
-    for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02"})
+    for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
+                          "W01L06", "W01L07", "W01L08", "W01L09"})
         EXPECT_NE(std::find(list.begin(), list.end(), s), list.end()) << s;
 }
 
