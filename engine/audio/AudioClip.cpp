@@ -137,7 +137,8 @@ bool AudioClip::ReadFile(const std::string& file, AudioClip& out, std::string& w
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    if (!data.empty() &&
+        !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
         why = "cannot read the file";
         return false;
     }
