@@ -7,6 +7,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/camera/CameraController.h"
 #include "game/level/Door.h"
@@ -77,8 +78,20 @@ void RegisterLevelPrefabs() {
         door->Costume = true;
         door->CostumeSprite = figure;
         door->CostumeCostText = label("Price", {0.35f, 2.6f}, 32, "#fbf236");
-        door->CostumeHealthText = label("Health", {-0.6f, -0.5f}, 32, "#d95763");
-        door->CostumePowerText = label("Power", {0.6f, -0.5f}, 32, "#5fcde4");
+        // The bonuses in two lines under the stand, each after its mark: a heart for
+        // health, an orb for power.
+        auto mark = [&](const char* name, qm::Vec2 at) {
+            qm::GameObject* o = w.CreateObject(name, &go.transform());
+            o->transform().SetLocalPosition({at.x, at.y, 0});
+            auto* r = o->AddComponent<qm::SpriteRenderer>();
+            r->sortingLayer = "Items";
+            if (const qm::Sprite* s = qm::Resources::LoadSpriteSheet("Items/costume_bonus").Find(name))
+                r->SetSprite(*s);
+        };
+        mark("heart", {-0.5f, -0.5f});
+        mark("orb", {-0.5f, -1.125f});
+        door->CostumeHealthText = label("Health", {0.125f, -0.4375f}, 32, "#d95763");
+        door->CostumePowerText = label("Power", {0.125f, -1.0625f}, 32, "#5fcde4");
         qm::GameObject* coin = w.CreateObject("SpinningCoin", &go.transform());
         coin->transform().SetLocalPosition({-0.45f, 2.6f, 0});
         coin->AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
