@@ -6,7 +6,8 @@
 For each scene (default: every map in content/scenes whose name has no "Testing"), one
 picture 90 frames after the start at its spawner, and one at its busy point when
 tools/docs/busy_points.txt names one ("SCENE COLUMN [ROW]": the spawner moved to that
-tile, in a copy of the content folder). Each run starts from a fresh save folder.
+tile, in a copy of the content folder, its background layers shifted as far as they would
+have drifted on the way there). Each run starts from a fresh save folder.
 """
 import argparse
 import glob
@@ -67,12 +68,28 @@ def main():
             col, row = points[scene]
             path = os.path.join(content, "scenes", f"{scene}.tmj")
             m = json.load(open(os.path.join(REPO, "content", "scenes", f"{scene}.tmj")))
-            for layer in m["layers"]:
-                for o in layer.get("objects", []):
-                    if o.get("type") == "WizardSpawner":
-                        o["x"] = col * 16 + 8
-                        if row is not None:
-                            o["y"] = (row + 1) * 16
+            objects = [o for layer in m["layers"] for o in layer.get("objects", [])]
+            moved = (0.0, 0.0)
+            for o in objects:
+                if o.get("type") == "WizardSpawner":
+                    x, y = col * 16 + 8, (row + 1) * 16 if row is not None else o["y"]
+                    moved = (x - o["x"], y - o["y"])
+                    o["x"], o["y"] = x, y
+            # Background layers drift from where the wizard starts: shift them as far as
+            # they would have drifted on the way from the real spawner to the busy point.
+            tile_layers = {}
+            def gather(layers):
+                for layer in layers:
+                    tile_layers[layer["name"]] = layer
+                    gather(layer.get("layers", []))
+            gather(m["layers"])
+            for o in objects:
+                if o.get("type") == "ParallaxLayer":
+                    props = {p["name"]: p["value"] for p in o.get("properties", [])}
+                    layer = tile_layers.get(props.get("Layer"))
+                    if layer is not None:
+                        layer["offsetx"] = layer.get("offsetx", 0) + moved[0] * props.get("XScroll", 0)
+                        layer["offsety"] = layer.get("offsety", 0) + moved[1] * props.get("YScroll", 0)
             json.dump(m, open(path, "w"))
             png = os.path.join(shots_dir, f"{scene}_busy.png")
             shoot(a.game, content, scene, png, tempfile.mkdtemp(dir=work))
