@@ -39,7 +39,10 @@ qm::GameObject* Hint(qm::GameObject& parent, const char* name, std::vector<const
         auto* l = o->AddComponent<WorldLabel>();
         l->text = line;
         l->pixelSize = 32;
-        qm::Color::Parse("#cbdbfc", l->color);
+        qm::Color::Parse("#ffffff", l->color);
+        // Over the sky's pale bands: outlined, on a dim band.
+        l->outline = true;
+        l->plate = 0.55f;
         y -= 0.7f;
     }
     return group;

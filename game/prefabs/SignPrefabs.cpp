@@ -70,6 +70,7 @@ class SignWords : public qm::Behaviour {
             label->text = lines[i];
             label->pixelSize = kTextSize;
             qm::Color::Parse("#eec39a", label->color);
+            label->outline = true; // over the sky's pale bands
             _lines.push_back(o);
         }
     }

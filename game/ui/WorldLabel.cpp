@@ -1,6 +1,7 @@
 #include "game/ui/WorldLabel.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -25,6 +26,20 @@ void WorldLabel::OnEnable() {
         qm::Vec2 size = d.MeasureText(text, pixelSize);
         float x = std::round(at.x - size.x / 2), y = std::round(at.y - size.y / 2);
         float px = static_cast<float>(std::max(1, pixelSize / 16));
+        if (plate > 0) {
+            // A dim band under the words, a little wider and taller than them, so that
+            // the bands of lines written one under another meet.
+            qm::Color c = shadow;
+            c.a = plate;
+            float padX = 4 * px, padY = 3 * px;
+            d.FillRect({x - padX, y - padY, size.x + 2 * padX, size.y + 2 * padY}, c);
+        }
+        // A ring of the shadow colour one text pixel round the letters, and the drop
+        // shadow under it: the words read over a pale sky as well as over dark stone.
+        if (outline)
+            for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+                d.DrawText(text, x + static_cast<float>(dx) * px, y + static_cast<float>(dy) * px, pixelSize,
+                           shadow);
         d.DrawText(text, x + px, y + px, pixelSize, shadow);
         d.DrawText(text, x, y, pixelSize, color);
     });

@@ -14,6 +14,8 @@ class WorldLabel : public qm::Behaviour {
     qm::Color color{1, 1, 1, 1};
     qm::Color shadow{0.133f, 0.125f, 0.204f, 1}; // #222034, one pixel down and right
     qm::Vec2 offset{};                           // from the object's position, world units
+    bool outline = false;                        // the shadow also all round the letters
+    float plate = 0;                             // the opacity of a band of the shadow colour under them
 
     void OnEnable() override;
     void OnDisable() override;
