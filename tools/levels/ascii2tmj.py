@@ -16,10 +16,16 @@ Header keys:
   deco:       the tileset of the decoration characters below (default moor_deco)
   buildings:  the tileset of the [buildings] grid (default town_buildings)
   lava:       the lava tileset (default lava)
+  backwall:   a tileset of wall (e.g. crypt_wall) laid behind every open cell under a
+              ceiling (a cell with ground somewhere above it in its column), on the layer
+              "Backwall" in front of the background layers: the insides of crypts and halls
+              show their wall, and the sky shows only where nothing roofs it over
   tilesets:   the tilesets' folder, relative to the map (default tilesets)
-  background: NAME XSCROLL YSCROLL [tint=#RRGGBB]
+  background: NAME XSCROLL YSCROLL [tint=#RRGGBB] [base=ROW]
               a background layer drawn from the tileset NAME (a picture cut in tiles),
-              repeated across the level, its bottom on the map's bottom; one line per
+              repeated across the level, its bottom on the map's bottom (or on the top of
+              the grid row ROW, its last row repeated below it, for a level whose start
+              lies high above the map's bottom); one line per
               layer, farthest first. It drifts with the wizard by the scroll factors
               (0: fixed in the world, 1: fixed on screen), through a ParallaxLayer object.
               The layer is made wide and deep enough that no edge ever comes into view.
@@ -135,9 +141,12 @@ def parse(path):
             bg = {"name": parts[0], "x": float(parts[1]), "y": float(parts[2])}
             for kv in parts[3:]:
                 k, _, v = kv.partition("=")
-                if k != "tint":
-                    raise SketchError(f"{path}:{i + 1}: background takes only tint=#RRGGBB, not {k!r}")
-                bg["tint"] = v
+                if k == "tint":
+                    bg["tint"] = v
+                elif k == "base" and v.isdigit():
+                    bg["base"] = int(v)
+                else:
+                    raise SketchError(f"{path}:{i + 1}: background takes tint=#RRGGBB and base=ROW, not {kv!r}")
             backgrounds.append(bg)
         else:
             header[key] = value
@@ -337,6 +346,43 @@ def building_tiles(ts, b, rnd):
     return out
 
 
+# --- the back wall --------------------------------------------------------------------------------
+
+def back_wall_tiles(ts, grid, rnd, dark=()):
+    """{(x, y): local id} of the wall behind every open cell under a ceiling; its ends where
+    it meets open sky take the edge tiles, and a few cells take the look variants. The cells
+    in `dark` (the hidden rooms under their covers) are left open: a dark chamber in the
+    wall, its sides edged like the sky's."""
+    h, w = len(grid), len(grid[0])
+    roofed = [[False] * w for _ in range(h)]
+    for x in range(w):
+        covered = False
+        for y in range(h):
+            if grid[y][x] in MATERIALS:
+                covered = True
+            elif covered and (x, y) not in dark:
+                roofed[y][x] = True
+
+    def sky(x, y):
+        return 0 <= x < w and grid[y][x] not in MATERIALS and not roofed[y][x]
+
+    cells = {}
+    for y in range(h):
+        for x in range(w):
+            if not roofed[y][x]:
+                continue
+            if sky(x - 1, y):
+                name = "edge_l"
+            elif sky(x + 1, y):
+                name = "edge_r"
+            else:
+                r = rnd.random()
+                name = ("wall_hole" if r < 0.03 else "wall_moss" if r < 0.09 else "wall_cracked" if r < 0.17
+                        else rnd.choice(["wall", "wall_b", "wall_c"]))
+            cells[(x, y)] = ts.id(name)
+    return cells
+
+
 # --- backgrounds ---------------------------------------------------------------------------------
 
 def margin_needed(width, spawn_x, scroll):
@@ -354,13 +400,15 @@ def margin_needed(width, spawn_x, scroll):
     return int(math.ceil(max(left, right, 0))) + 1
 
 
-def background_layer(ts, width, height, margin, depth):
-    """The picture repeated across [-margin, width + margin), its bottom on the map's bottom,
-    its bottom row repeated `depth` rows further down."""
+def background_layer(ts, width, height, margin, depth, base=None):
+    """The picture repeated across [-margin, width + margin), its bottom on the top of row
+    `base` (default: the map's bottom), its bottom row repeated down to `depth` rows below
+    the map's bottom."""
     lw, lh = width + 2 * margin, height + depth
+    base = height if base is None else base
     data = [0] * (lw * lh)
     for cy in range(lh):
-        prow = min(cy - (height - ts.rows), ts.rows - 1)
+        prow = min(cy - (base - ts.rows), ts.rows - 1)
         if prow < 0:
             continue
         for cx in range(lw):
@@ -472,6 +520,18 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
         fronts_ts = tileset(header.get("buildings", "town_buildings"))
         front_cells = building_tiles(fronts_ts, buildings, rnd)
     bg_sets = [tileset(bg["name"]) for bg in backgrounds]
+    wall_ts = tileset(header["backwall"]) if "backwall" in header else None
+    # Its own random numbers, so that a back wall changes no other tile's look.
+    dark = set()
+    for o in objs:
+        size = next((p["value"] for p in o.get("properties", []) if p["name"] == "size"), None)
+        if o["type"] == "SecretCover" and isinstance(size, str) and re.match(r"^\d+,\d+$", size):
+            cw, ch = (int(v) for v in size.split(","))
+            cx, cy = (o["x"] - cw * 8) / 16, (o["y"] - ch * 8) / 16
+            dark.update((x, y) for x in range(math.floor(cx), math.ceil(cx + cw))
+                        for y in range(math.floor(cy), math.ceil(cy + ch)))
+    wall_cells = back_wall_tiles(wall_ts, grid, random.Random(seed + 1), dark) if wall_ts else {}
+    walls = [0] * (w * h)
 
     # Number the tilesets: ground, decorations, then the rest in the order first used.
     order = [ground_ts.name, deco_name] + [n for n in sets if n not in (ground_ts.name, deco_name)]
@@ -487,6 +547,8 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
         lava[y * w + x] = lava_ts.gid(name)
     for (x, y), i in (front_cells.items() if buildings else []):
         fronts[y * w + x] = fronts_ts.first + i
+    for (x, y), i in wall_cells.items():
+        walls[y * w + x] = wall_ts.first + i
 
     # One Lava rectangle per pool of connected lava cells.
     seen = set()
@@ -540,7 +602,9 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
         for order_i, (bg, ts) in enumerate(zip(backgrounds, bg_sets)):
             margin = margin_needed(w, spawn_x, bg["x"])
             depth = int(math.ceil(bg["y"] * h)) + 2
-            lw, lh, data = background_layer(ts, w, h, margin, depth)
+            if bg.get("base", h) > h:
+                raise SketchError(f"background {ts.name}: base {bg['base']} is below the map ({h} rows)")
+            lw, lh, data = background_layer(ts, w, h, margin, depth, bg.get("base"))
             name = f"Background {ts.name}"
             group["layers"].append(tile_layer(
                 name, lw, lh, data, [{"name": "sortingOrder", "type": "int", "value": order_i}],
@@ -550,6 +614,10 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
                 {"name": "XScroll", "type": "float", "value": bg["x"]},
                 {"name": "YScroll", "type": "float", "value": bg["y"]}])
         layers.append(group)
+    if wall_cells:
+        layers.append(tile_layer("Backwall", w, h, walls, [
+            {"name": "sortingLayer", "type": "string", "value": "Background"},
+            {"name": "sortingOrder", "type": "int", "value": 5}]))
     if buildings:
         layers.append(tile_layer("Buildings", w, h, fronts, [
             {"name": "sortingLayer", "type": "string", "value": "Background"},
