@@ -12,9 +12,9 @@ ViewGeometry ViewGeometry::Compute(int screenW, int screenH, int zoomStep) {
     g.screenH = std::max(1, screenH);
     g.fit = std::max(1, std::min(g.screenW / kReferenceWidth, g.screenH / kReferenceHeight));
     g.scale = std::max(1, g.fit + zoomStep);
-    // Whole reference pixels that cover the screen, at most the reference view.
-    g.viewW = std::min(kReferenceWidth, (g.screenW + g.scale - 1) / g.scale);
-    g.viewH = std::min(kReferenceHeight, (g.screenH + g.scale - 1) / g.scale);
+    // Whole reference pixels that cover the screen, at most the largest view.
+    g.viewW = std::min(kMaxViewWidth, (g.screenW + g.scale - 1) / g.scale);
+    g.viewH = std::min(kMaxViewHeight, (g.screenH + g.scale - 1) / g.scale);
     g.offsetX = (g.screenW - g.viewW * g.scale) / 2;
     g.offsetY = (g.screenH - g.viewH * g.scale) / 2;
     return g;

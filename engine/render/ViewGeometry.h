@@ -1,13 +1,18 @@
 #pragma once
 // How the reference view (480x270 pixels) lands on a screen: scaled by a whole number
-// (the largest that fits, plus the zoom step, at least 1), centred, black bars around.
-// Zooming in past the fit shows fewer world units instead of overflowing the screen.
+// (the largest that fits, plus the zoom step, at least 1) and centred. The world shown
+// covers the screen at that scale: zooming in shows fewer world units, and a screen wider
+// or taller than the view at its scale (a wide phone, a zoom step below the fit) shows
+// more of the world, up to kMaxViewWidth x kMaxViewHeight reference pixels (the most the
+// levels are built to be seen at); only past those do black bars appear.
 #include "engine/core/Math.h"
 
 namespace qm {
 
 constexpr int kReferenceWidth = 480;
 constexpr int kReferenceHeight = 270;
+constexpr int kMaxViewWidth = 2 * kReferenceWidth;       // 60 tiles
+constexpr int kMaxViewHeight = kReferenceHeight * 4 / 3; // 22.5 tiles
 
 struct ViewGeometry {
     int screenW = 1920, screenH = 1080;

@@ -67,9 +67,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 ART_DIR = os.path.join(REPO, "content", "art")
 
-# The reference view in tiles (480 x 270 pixels), and what the camera adds to it at most
-# (its forward lead, a shake).
-VIEW_W, VIEW_H, VIEW_SLACK = 30, 17, 3
+# The widest view in tiles (960 x 360 pixels: a wide screen or a zoom step out shows more
+# of the world than the 480 x 270 of the reference view), and what the camera adds to it
+# at most (its forward lead, a shake).
+VIEW_W, VIEW_H, VIEW_SLACK = 60, 23, 3
 
 # Ground characters and the tileset of their material (None: the sketch's `tileset`).
 MATERIALS = {"#": None, "B": "graveyard_ground"}

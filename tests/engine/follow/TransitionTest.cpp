@@ -194,7 +194,7 @@ TEST_F(TransitionTest, AMidIrisIsACircleOfWholeReferencePixelsOverEverything) {
 }
 
 TEST_F(TransitionTest, AMidWipeIsSquareBlocksAlongTheDiagonal) {
-    Make(1280, 720); // scale 2, the view letterboxed at (160, 90)
+    Make(2000, 720); // scale 2: the largest view, 960 x 360, between bars 40 pixels wide
     transitions->style = Style::DiagonalWipe;
     transitions->PlayExit();
     Step(15);
@@ -203,17 +203,19 @@ TEST_F(TransitionTest, AMidWipeIsSquareBlocksAlongTheDiagonal) {
     const RGB sky = ToRGB(kSky), cover = ToRGB(kCover);
     qm::ViewGeometry g = render->geometry();
     ASSERT_EQ(g.scale, 2);
+    ASSERT_GT(g.offsetX, 0);
+    const int vw = g.viewW, vh = g.viewH;
     // Top left covered first, bottom right still open.
     EXPECT_EQ(f.At(g.offsetX + 2, g.offsetY + 2), cover);
-    EXPECT_EQ(f.At(g.offsetX + 2 * 479, g.offsetY + 2 * 269), sky);
+    EXPECT_EQ(f.At(g.offsetX + 2 * (vw - 1), g.offsetY + 2 * (vh - 1)), sky);
     std::map<RGB, int> h = Histogram(f);
     EXPECT_EQ(h.size(), 3u); // the sky, the cover and the black bars
     EXPECT_TRUE(h.count({0, 0, 0}));
-    ExpectWholeReferencePixels(f, g.offsetX, g.offsetY, 2, 480, 270);
+    ExpectWholeReferencePixels(f, g.offsetX, g.offsetY, 2, vw, vh);
     // Along a row the cells fill less and less: the covered share of each 16-pixel cell falls.
     int lastCovered = 1 << 30, firstCovered = -1;
     int row = g.offsetY + 2 * 8; // through the middle of the first row of cells
-    for (int cell = 0; cell < 30; ++cell) {
+    for (int cell = 0; cell < vw / 16; ++cell) {
         int covered = 0;
         for (int x = 0; x < 16; ++x)
             covered += f.At(g.offsetX + 2 * (cell * 16 + x), row) == cover;
@@ -232,8 +234,8 @@ TEST_F(TransitionTest, AMidWipeIsSquareBlocksAlongTheDiagonal) {
     EXPECT_TRUE(render->SavePNG((OutDir() / "wipe_enter.png").string()));
     // The enter opens from the same corner.
     EXPECT_EQ(f.At(g.offsetX + 2, g.offsetY + 2), sky);
-    EXPECT_EQ(f.At(g.offsetX + 2 * 479, g.offsetY + 2 * 269), cover);
-    ExpectWholeReferencePixels(f, g.offsetX, g.offsetY, 2, 480, 270);
+    EXPECT_EQ(f.At(g.offsetX + 2 * (vw - 1), g.offsetY + 2 * (vh - 1)), cover);
+    ExpectWholeReferencePixels(f, g.offsetX, g.offsetY, 2, vw, vh);
 }
 
 TEST_F(TransitionTest, TheIrisFollowsTheZoomedView) {

@@ -5,24 +5,27 @@
 
 using namespace qmtest;
 
-TEST(ViewGeometryTest, LargestWholeScaleThatFitsPlusZoomCentredWithBars) {
+TEST(ViewGeometryTest, LargestWholeScaleThatFitsPlusZoomTheWorldCoversTheScreen) {
     struct Case {
         int w, h, zoom;
         int scale, viewW, viewH, offsetX, offsetY;
     };
     const Case cases[] = {
         {1920, 1080, 0, 4, 480, 270, 0, 0},
-        {1280, 720, 0, 2, 480, 270, 160, 90},
-        {2560, 1440, 0, 5, 480, 270, 80, 45},
-        {1366, 768, 0, 2, 480, 270, 203, 114},
-        {800, 600, 0, 1, 480, 270, 160, 165},
-        {1080, 1920, 0, 2, 480, 270, 60, 690}, // a phone held upright
-        {320, 200, 0, 1, 320, 200, 0, 0},      // smaller than the view: it shows less
-        {1920, 1080, 1, 5, 384, 216, 0, 0},    // zoomed in: fewer pixels of world
-        {1920, 1080, 3, 7, 275, 155, -2, -2},  // a view that overhangs by part of a pixel
-        {1920, 1080, -1, 3, 480, 270, 240, 135},
-        {1920, 1080, -10, 1, 480, 270, 720, 405},
-        {0, 0, 0, 1, 1, 1, 0, 0}, // a degenerate screen still gives a usable view
+        {1280, 720, 0, 2, 640, 360, 0, 0},
+        {2560, 1440, 0, 5, 512, 288, 0, 0},
+        {2560, 1440, -1, 4, 640, 360, 0, 0}, // zoomed out: more of the world, not a smaller picture
+        {2340, 1080, 0, 4, 585, 270, 0, 0},  // a wide phone: the world goes on at the sides
+        {2340, 1080, -1, 3, 780, 360, 0, 0},
+        {1366, 768, 0, 2, 683, 360, 0, 24}, // taller than the largest view: bars above and below
+        {800, 600, 0, 1, 800, 360, 0, 120},
+        {1080, 1920, 0, 2, 540, 360, 0, 600}, // a phone held upright
+        {320, 200, 0, 1, 320, 200, 0, 0},     // smaller than the view: it shows less
+        {1920, 1080, 1, 5, 384, 216, 0, 0},   // zoomed in: fewer pixels of world
+        {1920, 1080, 3, 7, 275, 155, -2, -2}, // a view that overhangs by part of a pixel
+        {1920, 1080, -1, 3, 640, 360, 0, 0},
+        {1920, 1080, -10, 1, 960, 360, 480, 360}, // past the largest view: bars all round
+        {0, 0, 0, 1, 1, 1, 0, 0},                 // a degenerate screen still gives a usable view
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " zoom " << c.zoom);

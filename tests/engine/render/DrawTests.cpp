@@ -172,14 +172,14 @@ TEST_F(DrawTest, PositionsSnapToWholeReferencePixels) {
     }
 }
 
-TEST_F(DrawTest, WholeNumberScalingWithLetterboxBars) {
+TEST_F(DrawTest, WholeNumberScalingTheWorldCoversTheScreenUpToTheLargestView) {
     struct Case {
-        int w, h, scale, offsetX, offsetY;
+        int w, h, scale, viewW, viewH, offsetX, offsetY;
     };
     const Case cases[] = {
-        {1920, 1080, 4, 0, 0},
-        {1280, 720, 2, 160, 90},
-        {1000, 300, 1, 260, 15},
+        {1920, 1080, 4, 480, 270, 0, 0},
+        {1280, 720, 2, 640, 360, 0, 0},  // more of the world, no bars
+        {1000, 300, 1, 960, 300, 20, 0}, // wider than the largest view: bars at the sides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -192,7 +192,8 @@ TEST_F(DrawTest, WholeNumberScalingWithLetterboxBars) {
         camGo->AddComponent<qm::Camera>()->backgroundColor = SkyColor();
         // One red reference pixel at the view's top-left corner and one at the centre.
         qm::Sprite dot = SolidSprite(1, 1, kRed);
-        for (qm::Vec2 at : {qm::Vec2{-15, 135 / 16.f}, qm::Vec2{0, 0}}) {
+        const int cx = c.viewW / 2, cy = c.viewH / 2;
+        for (qm::Vec2 at : {qm::Vec2{-cx / 16.f, cy / 16.f}, qm::Vec2{0, 0}}) {
             qm::GameObject* go = w.CreateObject("Dot");
             go->transform().SetPosition(at);
             go->AddComponent<qm::SpriteRenderer>()->SetSprite(dot);
@@ -210,19 +211,19 @@ TEST_F(DrawTest, WholeNumberScalingWithLetterboxBars) {
         EXPECT_EQ(f.At(ox + s, oy), kSky);
         EXPECT_EQ(f.At(ox, oy + s), kSky);
         // The centre dot.
-        EXPECT_EQ(f.At(ox + kCx * s, oy + kCy * s), kRed);
-        EXPECT_EQ(f.At(ox + kCx * s + s - 1, oy + kCy * s + s - 1), kRed);
-        EXPECT_EQ(f.At(ox + kCx * s - 1, oy + kCy * s), kSky);
-        EXPECT_EQ(f.At(ox + kCx * s + s, oy + kCy * s), kSky);
+        EXPECT_EQ(f.At(ox + cx * s, oy + cy * s), kRed);
+        EXPECT_EQ(f.At(ox + cx * s + s - 1, oy + cy * s + s - 1), kRed);
+        EXPECT_EQ(f.At(ox + cx * s - 1, oy + cy * s), kSky);
+        EXPECT_EQ(f.At(ox + cx * s + s, oy + cy * s), kSky);
         // The view's far corner, and black bars around it.
-        EXPECT_EQ(f.At(ox + 480 * s - 1, oy + 270 * s - 1), kSky);
+        EXPECT_EQ(f.At(ox + c.viewW * s - 1, oy + c.viewH * s - 1), kSky);
         if (ox > 0) {
             EXPECT_EQ(f.At(ox - 1, oy), kBlack);
-            EXPECT_EQ(f.At(ox + 480 * s, oy + 270 * s - 1), kBlack);
+            EXPECT_EQ(f.At(ox + c.viewW * s, oy + c.viewH * s - 1), kBlack);
         }
         if (oy > 0) {
             EXPECT_EQ(f.At(ox, oy - 1), kBlack);
-            EXPECT_EQ(f.At(ox, oy + 270 * s), kBlack);
+            EXPECT_EQ(f.At(ox, oy + c.viewH * s), kBlack);
         }
     }
 }

@@ -22,13 +22,14 @@ std::string ReadBytes(const fs::path& p) {
 } // namespace
 
 TEST_F(OverlayTest, OverlaysDrawAtScreenResolutionInOrder) {
-    MakeRender(1280, 720);
+    // Wider than the largest view at x2: a black bar 540 pixels wide on each side.
+    MakeRender(3000, 720);
     MakeCamera();
     // Added out of order: order 1 draws over order 0.
     render->AddOverlay(1, [](qm::Draw2D& d) { d.FillRect({100, 100, 10, 10}, {1, 0, 0, 1}); });
     uint64_t blue = render->AddOverlay(0, [](qm::Draw2D& d) { d.FillRect({105, 100, 10, 3}, {0, 0, 1, 1}); });
     render->AddOverlay(2, [](qm::Draw2D& d) {
-        EXPECT_EQ(d.screenSize(), (qm::Vec2{1280, 720}));
+        EXPECT_EQ(d.screenSize(), (qm::Vec2{3000, 720}));
         // Two pixels, nearest-scaled to 8x4 screen pixels: no blend at the seam.
         d.DrawSprite(PixelSprite(2, 1, {kGreen, kYellow}), {0, 200, 8, 4});
         d.DrawSprite(PixelSprite(2, 1, {kGreen, kYellow}), {0, 210, 8, 4}, {1, 1, 1, 1}, true);
@@ -39,7 +40,7 @@ TEST_F(OverlayTest, OverlaysDrawAtScreenResolutionInOrder) {
     EXPECT_EQ(f.At(100, 100), kRed);
     EXPECT_EQ(f.At(109, 109), kRed);
     EXPECT_EQ(f.At(112, 100), kBlue);  // the part of blue red does not cover
-    EXPECT_EQ(f.At(110, 105), kBlack); // bar: the view starts at (160, 90)... left of it is black
+    EXPECT_EQ(f.At(110, 105), kBlack); // the bar: the view starts at (540, 0)
     EXPECT_EQ(f.At(0, 200), kGreen);
     EXPECT_EQ(f.At(3, 203), kGreen);
     EXPECT_EQ(f.At(4, 200), kYellow);
