@@ -3,6 +3,7 @@
 // A platform's position is the middle of its top edge, so the waypoints of a loop
 // trace where the wizard's feet ride. Its body is kinematic and moves with its
 // object; the wizard in the ride area on top becomes its child and moves with it.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/MovingPlatform.h"
@@ -32,6 +34,11 @@ std::optional<qm::Sprite> PlatformFrame(const char* name) {
 
 qm::GameObject* Hint(qm::GameObject& parent, const char* name, std::vector<const char*> lines) {
     qm::GameObject* group = parent.world().CreateObject(name, &parent.transform());
+    // One band under all the lines, as wide as the widest, drawn by the first.
+    float widest = 0;
+    for (const char* line : lines)
+        widest = std::max(widest, qm::Draw2D::Measure(line, 32).x);
+    constexpr float kLineStep = 0.7f;
     float y = 0;
     for (const char* line : lines) {
         qm::GameObject* o = parent.world().CreateObject("Hint", &group->transform());
@@ -42,8 +49,12 @@ qm::GameObject* Hint(qm::GameObject& parent, const char* name, std::vector<const
         qm::Color::Parse("#ffffff", l->color);
         // Over the sky's pale bands: outlined, on a dim band.
         l->outline = true;
-        l->plate = 0.55f;
-        y -= 0.7f;
+        if (y == 0) {
+            l->plate = 0.55f;
+            l->plateWidth = widest;
+            l->plateBelow = kLineStep * static_cast<float>(lines.size() - 1);
+        }
+        y -= kLineStep;
     }
     return group;
 }

@@ -1,5 +1,6 @@
 #include "game/ui/WorldLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,7 +33,11 @@ void WorldLabel::OnEnable() {
             qm::Color c = shadow;
             c.a = plate;
             float padX = 4 * px, padY = 3 * px;
-            d.FillRect({x - padX, y - padY, size.x + 2 * padX, size.y + 2 * padY}, c);
+            float w = std::max(size.x, plateWidth);
+            float below =
+                cam->WorldToScreen(transform().position().xy() + offset - qm::Vec2{0, plateBelow}).y - at.y;
+            d.FillRect({std::round(at.x - w / 2) - padX, y - padY, w + 2 * padX, size.y + below + 2 * padY},
+                       c);
         }
         // A ring of the shadow colour one text pixel round the letters, and the drop
         // shadow under it: the words read over a pale sky as well as over dark stone.

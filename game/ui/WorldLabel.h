@@ -16,6 +16,8 @@ class WorldLabel : public qm::Behaviour {
     qm::Vec2 offset{};                           // from the object's position, world units
     bool outline = false;                        // the shadow also all round the letters
     float plate = 0;                             // the opacity of a band of the shadow colour under them
+    float plateWidth = 0;                        // the band at least this wide (screen pixels), centred
+    float plateBelow = 0; // the band reaches down over lines this far below (world units)
 
     void OnEnable() override;
     void OnDisable() override;
