@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Checks of the map tool's rules that the maps alone do not show: where the back wall goes,
+where a background picture sits, and which sketch lines it refuses."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ascii2tmj  # noqa: E402
+
+
+class NamedTiles:
+    """A stand-in tileset whose tile ids are its tile names."""
+
+    def id(self, name):
+        return name
+
+
+class BackWall(unittest.TestCase):
+    # A hall: a roof over columns 1 to 4, the sky at the sides and above.
+    GRID = ["......",
+            ".####.",
+            "......",
+            "......",
+            "######"]
+
+    def walls(self, dark=()):
+        return ascii2tmj.back_wall_tiles(NamedTiles(), self.GRID, ascii2tmj.random.Random(1), set(dark))
+
+    def test_the_wall_stands_under_the_roof_only(self):
+        cells = self.walls()
+        self.assertEqual(set(cells), {(x, y) for x in range(1, 5) for y in (2, 3)})
+
+    def test_its_ends_by_the_sky_take_the_edge_tiles(self):
+        cells = self.walls()
+        for y in (2, 3):
+            self.assertEqual(cells[(1, y)], "edge_l")
+            self.assertEqual(cells[(4, y)], "edge_r")
+            for x in (2, 3):
+                self.assertTrue(cells[(x, y)].startswith("wall"), cells[(x, y)])
+
+    def test_a_hidden_room_is_left_dark_and_edged(self):
+        self.GRID = ["........",
+                     ".######.",
+                     "........",
+                     "########"]
+        cells = self.walls(dark={(3, 2), (4, 2)})
+        self.assertNotIn((3, 2), cells)
+        self.assertNotIn((4, 2), cells)
+        # Beside the dark chamber the wall ends as it does by the sky.
+        self.assertEqual(cells[(2, 2)], "edge_r")
+        self.assertEqual(cells[(5, 2)], "edge_l")
+
+
+class Tiles3:
+    """A background picture two rows high and two columns wide, tile ids from first = 1."""
+    rows, columns, first = 2, 2, 1
+
+
+class BackgroundPicture(unittest.TestCase):
+    def rows_of(self, base):
+        lw, lh, data = ascii2tmj.background_layer(Tiles3(), 2, 6, 0, 2, base)
+        return [data[y * lw:(y + 1) * lw] for y in range(lh)]
+
+    def test_by_default_its_bottom_is_the_maps_bottom_and_its_last_row_goes_on_below(self):
+        rows = self.rows_of(None)
+        self.assertEqual(rows[:4], [[0, 0]] * 4)
+        self.assertEqual(rows[4], [1, 2])
+        self.assertEqual(rows[5], [3, 4])
+        self.assertEqual(rows[6:], [[3, 4]] * 2)
+
+    def test_a_base_row_lifts_it(self):
+        rows = self.rows_of(3)
+        self.assertEqual(rows[0], [0, 0])
+        self.assertEqual(rows[1], [1, 2])
+        self.assertEqual(rows[2], [3, 4])
+        self.assertEqual(rows[3:], [[3, 4]] * 5)
+
+
+class SketchLines(unittest.TestCase):
+    def parse(self, header):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+            f.write(header + "\n\n##..##\n######\n")
+        try:
+            return ascii2tmj.parse(f.name)
+        finally:
+            os.unlink(f.name)
+
+    def test_background_options(self):
+        cases = [("background: moor_far 0.9 0.5", {"name": "moor_far", "x": 0.9, "y": 0.5}),
+                 ("background: moor_far 0.9 0.5 base=14", {"name": "moor_far", "x": 0.9, "y": 0.5, "base": 14}),
+                 ("background: moor_far 0.9 0.5 tint=#ffffff",
+                  {"name": "moor_far", "x": 0.9, "y": 0.5, "tint": "#ffffff"})]
+        for line, want in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.parse(line)[3], [want])
+
+    def test_bad_background_options_are_refused(self):
+        for line in ["background: moor_far 0.9", "background: moor_far 0.9 0.5 base=low",
+                     "background: moor_far 0.9 0.5 depth=3"]:
+            with self.subTest(line=line):
+                with self.assertRaises(ascii2tmj.SketchError):
+                    self.parse(line)
+
+
+if __name__ == "__main__":
+    unittest.main()
