@@ -10,14 +10,11 @@
 #include "game/app/GameSetup.h"
 #include "game/player/WizardController.h"
 #include "tests/game/support/Harness.h"
+#include "tests/game/support/KeyboardPaths.h"
 
 namespace {
 
-constexpr const char* kLeft = "<Keyboard>/leftArrow";
-constexpr const char* kRight = "<Keyboard>/rightArrow";
-constexpr const char* kJump = "<Keyboard>/upArrow";
-constexpr const char* kShoot = "<Keyboard>/space";
-constexpr const char* kUse = "<Keyboard>/e";
+using namespace keyboard;
 
 std::vector<std::string> PlayableScenes() {
     std::vector<std::string> out;

@@ -10,13 +10,10 @@
 #include "game/level/MovingPlatform.h"
 #include "game/player/WizardController.h"
 #include "tests/game/support/Harness.h"
+#include "tests/game/support/KeyboardPaths.h"
 
 namespace {
-constexpr const char* kLeft = "<Keyboard>/leftArrow";
-constexpr const char* kRight = "<Keyboard>/rightArrow";
-constexpr const char* kJump = "<Keyboard>/upArrow";
-constexpr const char* kShoot = "<Keyboard>/space";
-constexpr const char* kUse = "<Keyboard>/e";
+using namespace keyboard;
 
 // Close enough to a waypoint to take the next one.
 constexpr float kReachX = 0.35f, kReachY = 0.6f;
