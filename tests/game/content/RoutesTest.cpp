@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
 #include "tests/game/support/Harness.h"
@@ -72,37 +71,40 @@ TEST(RoutesCover, EveryFinishableSceneHasARoute) {
         EXPECT_TRUE(std::filesystem::exists(RouteFile(s))) << s << " has no route in " << RouteFile(s);
 }
 
-TEST(Routes, EachLevelIsFinishedByWalkingAndJumping) {
+std::vector<std::string> ScenesWithRoutes() {
     Harness probe(GameScenes());
-    for (const std::string& scene : FinishableScenes(probe.world().sceneList())) {
-        SCOPED_TRACE(scene);
-        std::ifstream in(RouteFile(scene));
-        if (!in) continue; // reported by the coverage test
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        auto route = ParseRoute(text.str(), &error);
-        ASSERT_TRUE(route) << RouteFile(scene) << ": " << error;
-
-        Harness h(GameScenes());
-        ASSERT_TRUE(h.Load(scene));
-        h.StepSeconds(1);
-        ASSERT_NE(h.wizard(), nullptr);
-        h.wizard()->InTesting = true; // invulnerable: the route proves the way, not the fight
-        // The exit is the door the route ends at; remember where each door leads.
-        std::vector<std::pair<Levels, Levels>> doors;
-        for (Door* d : h.world().FindObjectsOfType<Door>())
-            doors.emplace_back(d->LeadsTo, d->Unlocks);
-        RouteBot bot(h, *route);
-        double start = h.world().time();
-        bot.Run(300);
-        // The bot's game time for the level, in the test report.
-        ::testing::Test::RecordProperty(scene + "_seconds", std::to_string(h.world().time() - start));
-        EXPECT_TRUE(bot.done()) << bot.Where();
-        h.StepSeconds(1);
-        EXPECT_NE(h.world().activeSceneName(), scene)
-            << "the door at the end of the route took the wizard nowhere; " << bot.Where();
-    }
+    return FinishableScenes(probe.world().sceneList());
 }
+
+// One level at a time, so that the levels spread over the test runner's cores and a
+// failure names its level.
+TEST_P(Routes, TheLevelIsFinishedByWalkingAndJumping) {
+    const std::string& scene = GetParam();
+    std::ifstream in(RouteFile(scene));
+    if (!in) GTEST_SKIP() << "no route (reported by the coverage test)";
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto route = ParseRoute(text.str(), &error);
+    ASSERT_TRUE(route) << RouteFile(scene) << ": " << error;
+
+    Harness h(GameScenes());
+    ASSERT_TRUE(h.Load(scene));
+    h.StepSeconds(1);
+    ASSERT_NE(h.wizard(), nullptr);
+    h.wizard()->InTesting = true; // invulnerable: the route proves the way, not the fight
+    RouteBot bot(h, *route);
+    double start = h.world().time();
+    bot.Run(300);
+    // The bot's game time for the level, in the test report.
+    ::testing::Test::RecordProperty(scene + "_seconds", std::to_string(h.world().time() - start));
+    EXPECT_TRUE(bot.done()) << bot.Where();
+    h.StepSeconds(1);
+    EXPECT_NE(h.world().activeSceneName(), scene)
+        << "the door at the end of the route took the wizard nowhere; " << bot.Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Routes, ::testing::ValuesIn(ScenesWithRoutes()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
