@@ -8,18 +8,14 @@
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
+#include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
 
 class Hubs : public ::testing::Test {
   protected:
-    Hubs() : h(Options()) {}
-    static HarnessOptions Options() {
-        HarnessOptions o;
-        o.fixtures = false;
-        return o;
-    }
+    Hubs() : h(GameContent()) {}
     // Finds the door leading to `to`, stands the wizard in it and uses it.
     void UseDoorTo(Levels to) {
         SCOPED_TRACE("to " + NameOfLevel(to) + " from " + h.world().activeSceneName());
@@ -74,9 +70,7 @@ struct LateJump {
 class IntroLateJump : public ::testing::TestWithParam<LateJump> {};
 
 TEST_P(IntroLateJump, OnlyAJumpJustAfterTheTunnelsMouthReachesTheShelf) {
-    HarnessOptions o;
-    o.fixtures = false;
-    Harness h(std::move(o));
+    Harness h(GameContent());
     ASSERT_TRUE(h.Load("Intro"));
     h.StepSeconds(1);
     WizardController* w = h.wizard();

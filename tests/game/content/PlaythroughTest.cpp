@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
+#include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 #include "tests/game/support/RouteBot.h"
 
@@ -18,12 +17,7 @@ namespace {
 
 class Playthrough : public ::testing::Test {
   protected:
-    Playthrough() : h(Options()) {}
-    static HarnessOptions Options() {
-        HarnessOptions o;
-        o.fixtures = false;
-        return o;
-    }
+    Playthrough() : h(GameContent()) {}
     bool InSceneList(const std::string& scene) {
         const auto& list = h.world().sceneList();
         return std::find(list.begin(), list.end(), scene) != list.end();
@@ -32,12 +26,8 @@ class Playthrough : public ::testing::Test {
     void PlayRoute(const std::string& scene) {
         SCOPED_TRACE("playing " + scene);
         ASSERT_EQ(h.world().activeSceneName(), scene);
-        std::ifstream in(std::string(QM_TEST_FIXTURES) + "/routes/" + scene + ".route");
-        ASSERT_TRUE(in) << "no route for " << scene;
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        auto route = ParseRoute(text.str(), &error);
+        auto route = LoadRoute(scene, &error);
         ASSERT_TRUE(route) << error;
         Drive(*route, 300);
     }

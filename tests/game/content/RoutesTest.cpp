@@ -5,34 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
+#include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 #include "tests/game/support/RouteBot.h"
 
 namespace {
 
-std::string RouteFile(const std::string& scene) {
-    return std::string(QM_TEST_FIXTURES) + "/routes/" + scene + ".route";
-}
-
 // The scenes that must be finishable: the intro and world one's action levels.
-std::vector<std::string> FinishableScenes(const std::vector<std::string>& sceneList) {
+std::vector<std::string> FinishableScenes() {
     std::vector<std::string> out;
-    for (const std::string& s : sceneList) {
-        bool worldOneLevel = s.size() == 6 && s.rfind("W01L", 0) == 0 && s != "W01L10";
-        if (s == "Intro" || worldOneLevel) out.push_back(s);
-    }
+    for (const std::string& s : GameSceneList())
+        if (s == "Intro" || (IsWorldActionLevel(s) && s.rfind("W01", 0) == 0)) out.push_back(s);
     return out;
-}
-
-HarnessOptions GameScenes() {
-    HarnessOptions o;
-    o.fixtures = false;
-    return o;
 }
 
 TEST(RouteFiles, ReadTheirStepsAndRefuseBadLines) {
@@ -64,31 +51,23 @@ TEST(RouteFiles, ReadTheirStepsAndRefuseBadLines) {
 class Routes : public ::testing::TestWithParam<std::string> {};
 
 TEST(RoutesCover, EveryFinishableSceneHasARoute) {
-    Harness h(GameScenes());
-    auto scenes = FinishableScenes(h.world().sceneList());
+    auto scenes = FinishableScenes();
     EXPECT_FALSE(scenes.empty());
     for (const std::string& s : scenes)
         EXPECT_TRUE(std::filesystem::exists(RouteFile(s))) << s << " has no route in " << RouteFile(s);
-}
-
-std::vector<std::string> ScenesWithRoutes() {
-    Harness probe(GameScenes());
-    return FinishableScenes(probe.world().sceneList());
 }
 
 // One level at a time, so that the levels spread over the test runner's cores and a
 // failure names its level.
 TEST_P(Routes, TheLevelIsFinishedByWalkingAndJumping) {
     const std::string& scene = GetParam();
-    std::ifstream in(RouteFile(scene));
-    if (!in) GTEST_SKIP() << "no route (reported by the coverage test)";
-    std::stringstream text;
-    text << in.rdbuf();
+    if (!std::filesystem::exists(RouteFile(scene)))
+        GTEST_SKIP() << "no route (reported by the coverage test)";
     std::string error;
-    auto route = ParseRoute(text.str(), &error);
-    ASSERT_TRUE(route) << RouteFile(scene) << ": " << error;
+    auto route = LoadRoute(scene, &error);
+    ASSERT_TRUE(route) << error;
 
-    Harness h(GameScenes());
+    Harness h(GameContent());
     ASSERT_TRUE(h.Load(scene));
     h.StepSeconds(1);
     ASSERT_NE(h.wizard(), nullptr);
@@ -104,7 +83,7 @@ TEST_P(Routes, TheLevelIsFinishedByWalkingAndJumping) {
         << "the door at the end of the route took the wizard nowhere; " << bot.Where();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Routes, ::testing::ValuesIn(ScenesWithRoutes()),
+INSTANTIATE_TEST_SUITE_P(Levels, Routes, ::testing::ValuesIn(FinishableScenes()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

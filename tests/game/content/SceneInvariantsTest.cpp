@@ -26,6 +26,7 @@
 #include "game/scenery/TileMapParalax.h"
 #include "game/state/Levels.h"
 #include "game/ui/LevelUISpawner.h"
+#include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -35,23 +36,9 @@ namespace {
 // exists; once the map is there it is checked like any other.
 const std::set<std::string> kLevelsStillToCome = {"W01L10"};
 
-// The splash and title scenes are menus: no wizard, no level UI.
-bool IsMenu(const std::string& scene) {
-    return scene == "SplashScreen" || scene == "Title";
-}
-
-std::vector<std::string> GameScenes() {
-    return BuildSceneList(ContentPaths::Default());
-}
-
 class SceneInvariants : public ::testing::TestWithParam<std::string> {
   protected:
-    SceneInvariants() : h(Options()) {}
-    static HarnessOptions Options() {
-        HarnessOptions o;
-        o.fixtures = false;
-        return o;
-    }
+    SceneInvariants() : h(GameContent()) {}
     void SetUp() override {
         qm::Log::ClearCapture();
         ASSERT_TRUE(h.Load(scene())) << scene();
@@ -76,7 +63,7 @@ TEST_P(SceneInvariants, HasOneWizardSpawnerOneCameraTheLevelUIAndTheRegistry) {
     ASSERT_NE(CameraController::Instance.get(), nullptr);
     EXPECT_NE(CameraController::Instance->TheCamera.get(), nullptr) << "the camera object draws";
     EXPECT_EQ(Count<MaterialsRepo>(), 1u);
-    if (IsMenu(scene())) return;
+    if (IsMenuScene(scene())) return;
     EXPECT_EQ(Count<WizardSpawner>(), 1u);
     EXPECT_EQ(Count<LevelUISpawner>(), 1u);
 }
@@ -94,9 +81,8 @@ TEST_P(SceneInvariants, EveryDoorLeadsToAndUnlocksASceneThatExistsOrNone) {
 }
 
 TEST_P(SceneInvariants, AWorldLevelHasAChestACheckpointAHiddenAreaAndItsExit) {
-    // The action levels of a world: "WnnL01" to "WnnL09" (the tenth is the boss's room).
     const std::string& name = scene();
-    if (name.size() != 6 || name[0] != 'W' || name[3] != 'L' || name.substr(4) == "10") return;
+    if (!IsWorldActionLevel(name)) return;
     std::optional<Levels> level = LevelFromName(name);
     ASSERT_TRUE(level.has_value());
     EXPECT_GE(Count<Hat>(), 1u) << "a chest";
@@ -164,11 +150,11 @@ TEST_P(SceneInvariants, BackgroundLayersDriftOnlyThroughTheirParallaxLayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameScenes()),
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameSceneList()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(SceneList, HoldsTheGamesScenes) {
-    std::vector<std::string> list = GameScenes();
+    std::vector<std::string> list = GameSceneList();
     for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
                           "W01L06", "W01L07", "W01L08", "W01L09"})
         EXPECT_NE(std::find(list.begin(), list.end(), s), list.end()) << s;

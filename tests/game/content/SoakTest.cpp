@@ -7,8 +7,8 @@
 #include <random>
 
 #include "engine/core/Log.h"
-#include "game/app/GameSetup.h"
 #include "game/player/WizardController.h"
+#include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 #include "tests/game/support/KeyboardPaths.h"
 
@@ -18,17 +18,15 @@ using namespace keyboard;
 
 std::vector<std::string> PlayableScenes() {
     std::vector<std::string> out;
-    for (const std::string& s : BuildSceneList(ContentPaths::Default()))
-        if (s != "SplashScreen" && s != "Title") out.push_back(s);
+    for (const std::string& s : GameSceneList())
+        if (!IsMenuScene(s)) out.push_back(s);
     return out;
 }
 
 class Soak : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Soak, RandomPlayLogsNoErrorAndKeepsTheWizard) {
-    HarnessOptions o;
-    o.fixtures = false;
-    Harness h(std::move(o));
+    Harness h(GameContent());
     qm::Log::ClearCapture();
     ASSERT_TRUE(h.Load(GetParam()));
     std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(GetParam())));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/World.h"
@@ -81,6 +82,24 @@ std::optional<std::vector<RouteStep>> ParseRoute(const std::string& text, std::s
         out.push_back(s);
     }
     return out;
+}
+
+std::string RouteFile(const std::string& scene) {
+    return std::string(QM_TEST_FIXTURES) + "/routes/" + scene + ".route";
+}
+
+std::optional<std::vector<RouteStep>> LoadRoute(const std::string& scene, std::string* error) {
+    std::ifstream in(RouteFile(scene));
+    if (!in) {
+        if (error) *error = "no route file " + RouteFile(scene);
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto route = ParseRoute(text.str(), &why);
+    if (!route && error) *error = RouteFile(scene) + ": " + why;
+    return route;
 }
 
 void RouteBot::Hold(int dir) {

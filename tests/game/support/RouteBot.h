@@ -33,6 +33,10 @@ struct RouteStep {
 
 // Parses a route; on a bad line returns nothing and fills `error` with "line N: why".
 std::optional<std::vector<RouteStep>> ParseRoute(const std::string& text, std::string* error);
+// A scene's recorded route: its file in the test fixtures, and the route read from it
+// (nothing, with `error` filled, when the file is missing or has a bad line).
+std::string RouteFile(const std::string& scene);
+std::optional<std::vector<RouteStep>> LoadRoute(const std::string& scene, std::string* error);
 
 class RouteBot {
   public:

@@ -1,0 +1,21 @@
+#include "tests/game/support/GameContent.h"
+
+#include "game/app/GameSetup.h"
+
+HarnessOptions GameContent() {
+    HarnessOptions o;
+    o.fixtures = false;
+    return o;
+}
+
+std::vector<std::string> GameSceneList() {
+    return BuildSceneList(ContentPaths::Default());
+}
+
+bool IsMenuScene(const std::string& scene) {
+    return scene == "SplashScreen" || scene == "Title";
+}
+
+bool IsWorldActionLevel(const std::string& scene) {
+    return scene.size() == 6 && scene[0] == 'W' && scene[3] == 'L' && scene.substr(4) != "10";
+}

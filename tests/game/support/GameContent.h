@@ -1,0 +1,15 @@
+#pragma once
+// The game's own scenes as the content checks see them: a harness on the game's content
+// alone (the test fixtures left out), the build's scene list, and which of its scenes are
+// menus and which are a world's action levels.
+#include <string>
+#include <vector>
+
+#include "tests/game/support/Harness.h"
+
+HarnessOptions GameContent();
+std::vector<std::string> GameSceneList();
+// The splash screen and the title: no wizard, no level UI.
+bool IsMenuScene(const std::string& scene);
+// "WnnL01" to "WnnL09" (the tenth level of a world is its boss's room).
+bool IsWorldActionLevel(const std::string& scene);
