@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/RunState.h"
+
 namespace qm {
 namespace {
 struct LogState {
@@ -12,6 +14,9 @@ LogState& State() {
     static LogState s;
     return s;
 }
+// A new run starts with an empty capture; whether lines are echoed is the process's choice and stays.
+[[maybe_unused]] const bool kResetsWithRun =
+    RegisterRunStateReset("the log's capture", [] { State().lines.clear(); });
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     s.lines.push_back({level, std::string(text)});

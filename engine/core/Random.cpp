@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/RunState.h"
+
 namespace qm {
 namespace {
 // xoshiro128** seeded through splitmix64: small, fast and the same on every platform.
@@ -11,6 +13,8 @@ State& St() {
     static State st;
     return st;
 }
+[[maybe_unused]] const bool kResetsWithRun =
+    RegisterRunStateReset("the random source", [] { St() = State{}; });
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

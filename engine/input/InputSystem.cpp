@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@ namespace qm {
 namespace {
 
 InputSystem* g_current = nullptr;
+// A new run has no current input system until its session names one.
+[[maybe_unused]] const bool kResetsWithRun =
+    RegisterRunStateReset("the current input system", [] { g_current = nullptr; });
 
 constexpr float kPressPoint = 0.5f;
 // Sticks and triggers count as "used" from this deflection on, so a drifting stick does not take the

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSim.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,6 +29,16 @@ std::array<std::string, Layers::kCount>& Names() {
     }();
     return names;
 }
+
+// A new run starts with layer 0 named "Default" only, every layer colliding with every other, and
+// queries that hit triggers and colliders they start in.
+[[maybe_unused]] const bool kResetsWithRun =
+    RegisterRunStateReset("physics layers, collisions and query flags", [] {
+        Layers::Reset();
+        Physics2D::ResetLayerCollisions();
+        Physics2D::queriesHitTriggers = true;
+        Physics2D::queriesStartInColliders = true;
+    });
 
 bool ValidLayer(int i) {
     return i >= 0 && i < Layers::kCount;

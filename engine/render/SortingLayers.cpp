@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 namespace qm {
 namespace {
@@ -16,6 +17,9 @@ State& S() {
     static State s;
     return s;
 }
+// A new run has the one layer "Default" (a new generation, so sorted lists made before are redone).
+[[maybe_unused]] const bool kResetsWithRun =
+    RegisterRunStateReset("the sorting layers", [] { SortingLayers::Set({}); });
 } // namespace
 
 void SortingLayers::Set(std::vector<std::string> names) {

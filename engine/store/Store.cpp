@@ -1,6 +1,7 @@
 #include "engine/store/Store.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 
@@ -17,6 +18,9 @@ std::unique_ptr<KeyValueStore>& Current() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
 }
+// A new run has no store until it sets one (Store() then gives a fresh in-memory store); the old
+// one is closed, its writes committed.
+[[maybe_unused]] const bool kResetsWithRun = RegisterRunStateReset("the store", [] { Current().reset(); });
 
 // Creates the folder and its parents; an empty string when it is there, else the reason it is not.
 std::string MakeFolder(const std::string& folder) {

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,19 +13,10 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
-#include "game/audio/SFXController.h"
-#include "game/state/SpeedrunManager.h"
-#include "game/ui/PauseController.h"
-
-void ResetGameStatics() {
-    PauseController::Paused = false;
-    SpeedrunManager::SpeedRunActive = false;
-    SpeedrunManager::SpeedRunType = SpeedRunType::Normal;
-    SFXController::ClearPlayed();
-}
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
-    ResetGameStatics();
+    // A session starts as a fresh process would: every owner of run-wide state puts its own back.
+    qm::ResetRunState();
     qm::Random::Seed(options_.seed);
     qm::SetStore(options_.store ? std::move(options_.store) : std::make_unique<qm::MemoryStore>());
     RegisterGame();

@@ -65,7 +65,3 @@ class GameSession {
     qm::RenderSystem* render_ = nullptr;
     int64_t frames_ = 0;
 };
-
-// Clears the game's process-wide state (pause flag, speed run, sound record),
-// so that a new session starts as a fresh process would.
-void ResetGameStatics();

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/audio/MusicManager.h"
@@ -22,6 +23,14 @@ std::vector<SFXController::Played>& Log() {
     static std::vector<SFXController::Played> log;
     return log;
 }
+// A new run has played no sound, has no sources of an earlier controller, and plays at full volume
+// until its controller reads the stored one.
+[[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the sound effects", [] {
+    Log().clear();
+    SFXController::_audioSources.clear();
+    SFXController::MasterVolume = 1.f;
+    SFXController::OnVolumeChange.Clear();
+});
 } // namespace
 
 void SFXController::Record(SFXType type, float distanceVolume) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -17,6 +18,15 @@ qm::Event WizardController::OnWizardShoot;
 qm::Event WizardController::OnWizardJump;
 qm::Event WizardController::OnWizardSpawned;
 qm::Ref<WizardController> WizardController::Instance;
+
+namespace {
+// A new run has nobody listening for the wizard's shots, jumps and spawns.
+[[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the wizard's events", [] {
+    WizardController::OnWizardShoot.Clear();
+    WizardController::OnWizardJump.Clear();
+    WizardController::OnWizardSpawned.Clear();
+});
+} // namespace
 
 WizardController::WizardController() = default;
 WizardController::~WizardController() = default;

@@ -1,6 +1,7 @@
 #include "game/services/AnalyticsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -8,6 +9,9 @@ std::vector<AnalyticsManager::Sent>& Events() {
     static std::vector<AnalyticsManager::Sent> e;
     return e;
 }
+// A new run has sent no event.
+[[maybe_unused]] const bool kResetsWithRun =
+    qm::RegisterRunStateReset("the analytics sent", [] { Events().clear(); });
 } // namespace
 
 void AnalyticsManager::Send(const std::string& name,

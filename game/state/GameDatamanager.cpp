@@ -1,6 +1,7 @@
 #include "game/state/GameDatamanager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
@@ -9,6 +10,14 @@
 GameDataStructure GameDatamanager::_gameData;
 std::string GameDatamanager::GameDataPrefsKey = "GameData2.0.3";
 qm::Event GameDatamanager::DataUpdateEvent;
+
+namespace {
+// A new run holds the record of a new game until its manager loads the stored one.
+[[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the game data record", [] {
+    GameDatamanager::_gameData = GameDataStructure{};
+    GameDatamanager::DataUpdateEvent.Clear();
+});
+} // namespace
 
 void GameDatamanager::InitGameData() {
     qm::KeyValueStore& store = qm::Store();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
@@ -13,6 +14,14 @@
 qm::Ref<WizardManager> WizardManager::Instance;
 qm::Event WizardManager::OnHealthIncrease;
 qm::Event WizardManager::OnDamageIncrease;
+
+namespace {
+// A new run has nobody listening for upgrades.
+[[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the wizard's upgrade events", [] {
+    WizardManager::OnHealthIncrease.Clear();
+    WizardManager::OnDamageIncrease.Clear();
+});
+} // namespace
 
 // The wardrobe. A new game's wizard has upgrade levels 1 and 1; each upgrade
 // costs 150 coins in the shop and lasts, while a costume's bonus only counts up

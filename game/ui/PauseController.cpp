@@ -2,11 +2,21 @@
 
 #include <memory>
 
+#include "engine/core/RunState.h"
 #include "engine/physics/Rigidbody2D.h"
 
 bool PauseController::Paused = false;
 qm::Event PauseController::OnPause;
 qm::Event PauseController::OnResume;
+
+namespace {
+// A new run starts unpaused, with nobody listening for a pause.
+[[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the pause flag", [] {
+    PauseController::Paused = false;
+    PauseController::OnPause.Clear();
+    PauseController::OnResume.Clear();
+});
+} // namespace
 
 PauseController::Freeze PauseController::FreezeBodyWhilePaused(const qm::Object* owner,
                                                                std::function<qm::Rigidbody2D*()> body) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -90,12 +91,9 @@ class PhysicsTest : public testing::Test {
             EXPECT_EQ(errors, "") << "no physics call in this test should log an error";
         }
     }
-    static void ResetStatics() {
-        qm::Layers::Reset();
-        qm::Physics2D::ResetLayerCollisions();
-        qm::Physics2D::queriesHitTriggers = true;
-        qm::Physics2D::queriesStartInColliders = true;
-    }
+    // Layers, the collision matrix and the query flags, as every piece of run state, as a fresh
+    // process has them.
+    static void ResetStatics() { qm::ResetRunState(); }
 
     // An object at pos; with a body of that type when `type` is given.
     qm::GameObject* Make(const std::string& name, qm::Vec2 pos, std::optional<qm::BodyType> type = {},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
@@ -61,21 +62,16 @@ class StateTest : public ::testing::Test {
     void SetUp() override {
         auto store = std::make_unique<CountingStore>();
         store_ = store.get();
+        qm::ResetRunState();
         qm::SetStore(std::move(store));
         qm::Log::SetEcho(false);
-        SpeedrunManager::SpeedRunActive = false;
-        SpeedrunManager::SpeedRunType = SpeedRunType::Normal;
         GameDatamanager::InitGameData();
-        SFXController::ClearPlayed();
         std::vector<std::string> scenes(kLevelNames.begin(), kLevelNames.end());
         scenes.push_back("TestingGround");
         world_.SetSceneList(scenes);
         qm::Log::ClearCapture();
     }
-    void TearDown() override {
-        SpeedrunManager::SpeedRunActive = false;
-        SpeedrunManager::SpeedRunType = SpeedRunType::Normal;
-    }
+    void TearDown() override { qm::ResetRunState(); }
 
     CountingStore& store() { return *store_; }
     qm::World& world() { return world_; }
