@@ -5,6 +5,7 @@
 
 #include "engine/content/TileLayers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResourcePath.h"
 
 namespace qm {
 namespace {
@@ -248,12 +249,13 @@ class SceneBuilder {
 
 } // namespace
 
-bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report) {
+bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report,
+                    const std::vector<std::string>& roots) {
     SceneLoadReport local;
     SceneLoadReport& r = report ? *report : local;
     r = SceneLoadReport();
     TiledMap map;
-    bool readable = ReadTiledMap(mapPath, map, r.errors);
+    bool readable = ReadTiledMap(mapPath, map, r.errors, roots);
     if (readable) {
         r.hasBackgroundColor = map.hasBackgroundColor;
         r.backgroundColor = map.backgroundColor;
@@ -262,7 +264,7 @@ bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* r
     }
     for (const std::string& e : r.errors)
         Log::Error(e);
-    return readable;
+    return readable && r.errors.empty();
 }
 
 World::SceneLoader
@@ -271,8 +273,15 @@ MakeTiledSceneLoader(std::string scenesDir,
     return
         [dir = std::move(scenesDir), onLoaded = std::move(onLoaded)](World& world, const std::string& scene) {
             SceneLoadReport report;
+            std::string why;
+            if (!resource_path::IsSafe(scene, &why)) {
+                report.errors.push_back("Scene " + resource_path::Quote(scene) + " refused: " + why);
+                Log::Error(report.errors.back());
+                if (onLoaded) onLoaded(scene, report);
+                return false;
+            }
             std::string path = dir.empty() ? scene + ".tmj" : dir + "/" + scene + ".tmj";
-            bool ok = LoadTiledScene(world, path, &report);
+            bool ok = LoadTiledScene(world, path, &report, {dir.empty() ? std::string(".") : dir});
             if (onLoaded) onLoaded(scene, report);
             return ok;
         };

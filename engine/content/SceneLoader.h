@@ -52,7 +52,7 @@
 //   content/scenes/W01L01.tmj: object 12 "Door" (Door): property "LeadsTo": "W99" is not a value of this
 //   field
 // They are logged (Log::Error) and collected in the report; a scene with errors still
-// loads everything else.
+// loads everything else, but the load reports failure.
 #include <functional>
 #include <map>
 #include <string>
@@ -72,12 +72,15 @@ struct SceneLoadReport {
     std::vector<Property> mapProperties; // the map's custom properties
 };
 
-// Builds the map's scene into the world. False (with one error) only when the map
-// cannot be read at all; problems with parts of it are errors in the report (and the
-// log) while the rest loads.
-bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report = nullptr);
+// Builds the map's scene into the world. True when it loaded without an error. A map
+// that cannot be read at all builds nothing (one error); problems with parts of it are
+// errors in the report (and the log) while the rest loads. `roots`: the content folders
+// the map and its tilesets must lie in (ReadTiledMap; empty: the map's own folder).
+bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report = nullptr,
+                    const std::vector<std::string>& roots = {});
 
-// A scene loader for World::SetSceneLoader: scene "W01L01" loads <scenesDir>/W01L01.tmj.
+// A scene loader for World::SetSceneLoader: scene "W01L01" loads <scenesDir>/W01L01.tmj,
+// its tilesets confined to scenesDir; a scene name that is no safe resource path is refused.
 // `onLoaded`, when given, sees each load's report.
 World::SceneLoader MakeTiledSceneLoader(
     std::string scenesDir,

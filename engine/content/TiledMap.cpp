@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/ResourcePath.h"
 
 namespace qm {
 namespace {
@@ -17,20 +17,11 @@ std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
-
-std::string Resolve(const std::string& fromFile, const std::string& relative) {
-    namespace fs = std::filesystem;
-    fs::path rel(relative);
-    if (rel.is_absolute()) return rel.lexically_normal().string();
-    return (fs::path(fromFile).parent_path() / rel).lexically_normal().string();
+// The folders a map and its tilesets may lie in: those given, else the map's own.
+std::vector<std::string> RootsOf(const std::string& mapPath, const std::vector<std::string>& roots) {
+    if (!roots.empty()) return roots;
+    std::string dir = std::filesystem::path(mapPath).parent_path().string();
+    return {dir.empty() ? std::string(".") : dir};
 }
 
 // Reads optional members, reporting those that are present with the wrong kind of value.
@@ -164,13 +155,11 @@ std::string SheetFromImage(const std::string& image) {
     return fs::path(generic).stem().string();
 }
 
-// `file` is the file holding the tileset, against which its image path is resolved.
-void ReadTilesetBody(const json& j, const std::string& where, const std::string& file, TiledTileset& ts,
+void ReadTilesetBody(const json& j, const std::string& where, TiledTileset& ts,
                      std::vector<std::string>& errors) {
     Members m(j, where, errors);
     ts.name = m.String("name");
     ts.image = m.String("image");
-    ts.imagePath = ts.image.empty() ? std::string() : Resolve(file, ts.image);
     ts.imageWidth = m.Int("imagewidth");
     ts.imageHeight = m.Int("imageheight");
     ts.columns = m.Int("columns");
@@ -186,6 +175,12 @@ void ReadTilesetBody(const json& j, const std::string& where, const std::string&
             ts.sheet = p.value.text;
         else if (p.name == "frame" && p.value.type == PropertyValue::Type::String)
             ts.frame = p.value.text;
+    }
+    // The picture is only ever loaded as a sheet, by its resource path.
+    if (std::string why; !ts.sheet.empty() && !resource_path::IsSafe(ts.sheet, &why)) {
+        errors.push_back(where + ": the sprite sheet " + resource_path::Quote(ts.sheet) +
+                         " is refused: " + why);
+        ts.sheet.clear();
     }
     if (const json* tiles = m.Array("tiles")) {
         for (const json& t : *tiles) {
@@ -206,8 +201,8 @@ void ReadTilesetBody(const json& j, const std::string& where, const std::string&
     ts.loaded = true;
 }
 
-void ReadTileset(const json& ref, const std::string& mapPath, TiledMap& map,
-                 std::vector<std::string>& errors) {
+void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<std::string>& roots,
+                 TiledMap& map, std::vector<std::string>& errors) {
     TiledTileset ts;
     Members m(ref, mapPath + ": tileset", errors);
     ts.firstGid = m.Int("firstgid", 0);
@@ -218,15 +213,21 @@ void ReadTileset(const json& ref, const std::string& mapPath, TiledMap& map,
     std::string source = m.String("source");
     if (source.empty()) {
         // Embedded in the map.
-        ReadTilesetBody(ref, mapPath + ": tileset " + Quote(m.String("name")), mapPath, ts, errors);
+        ReadTilesetBody(ref, mapPath + ": tileset " + Quote(m.String("name")), ts, errors);
         map.tilesets.push_back(std::move(ts));
         return;
     }
-    ts.source = Resolve(mapPath, source);
-    std::string where = mapPath + ": tileset " + Quote(source);
+    std::string where = mapPath + ": tileset " + resource_path::Quote(source);
+    std::string why;
+    if (!resource_path::ResolveBeside(mapPath, source, roots, ts.source, &why)) {
+        errors.push_back(where + ": refused: " + why);
+        ts.source.clear();
+        map.tilesets.push_back(std::move(ts));
+        return;
+    }
     std::string text;
-    if (!ReadFile(ts.source, text)) {
-        errors.push_back(where + ": cannot open " + ts.source);
+    if (!resource_path::ReadFile(ts.source, resource_path::kMaxMapFileBytes, text, &why)) {
+        errors.push_back(where + ": cannot open " + ts.source + ": it " + why);
         map.tilesets.push_back(std::move(ts));
         return;
     }
@@ -242,7 +243,7 @@ void ReadTileset(const json& ref, const std::string& mapPath, TiledMap& map,
         map.tilesets.push_back(std::move(ts));
         return;
     }
-    ReadTilesetBody(j, where, ts.source, ts, errors);
+    ReadTilesetBody(j, where, ts, errors);
     map.tilesets.push_back(std::move(ts));
 }
 
@@ -542,19 +543,27 @@ std::string DescribeTiledObject(const std::string& mapPath, const TiledObject& o
     return mapPath + ": object " + std::to_string(o.id) + " " + Quote(o.name) + " (" + o.cls + ")";
 }
 
-bool ReadTiledMap(const std::string& path, TiledMap& out, std::vector<std::string>& errors) {
-    std::string text;
-    if (!ReadFile(path, text)) {
-        out = TiledMap();
-        out.path = path;
-        errors.push_back(path + ": cannot open the map");
+bool ReadTiledMap(const std::string& path, TiledMap& out, std::vector<std::string>& errors,
+                  const std::vector<std::string>& roots) {
+    out = TiledMap();
+    out.path = path;
+    std::vector<std::string> folders = RootsOf(path, roots);
+    bool inside = std::any_of(folders.begin(), folders.end(),
+                              [&](const std::string& root) { return resource_path::IsInside(root, path); });
+    if (!inside) {
+        errors.push_back(path + ": the map is refused: it lies outside the content folders");
         return false;
     }
-    return ParseTiledMap(text, path, out, errors);
+    std::string text, why;
+    if (!resource_path::ReadFile(path, resource_path::kMaxMapFileBytes, text, &why)) {
+        errors.push_back(path + ": cannot open the map: it " + why);
+        return false;
+    }
+    return ParseTiledMap(text, path, out, errors, roots);
 }
 
 bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& out,
-                   std::vector<std::string>& errors) {
+                   std::vector<std::string>& errors, const std::vector<std::string>& roots) {
     out = TiledMap();
     out.path = path;
     json j;
@@ -602,7 +611,7 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
                 errors.push_back(path + ": a tileset that is not a JSON object");
                 continue;
             }
-            ReadTileset(ts, path, out, errors);
+            ReadTileset(ts, path, RootsOf(path, roots), out, errors);
         }
         std::stable_sort(
             out.tilesets.begin(), out.tilesets.end(),

@@ -40,8 +40,7 @@ struct TiledTileset {
     int firstGid = 1;
     std::string source; // the .tsj file as resolved from the map (empty when embedded)
     std::string name;
-    std::string image;     // as written in the tileset, relative to the tileset file
-    std::string imagePath; // resolved
+    std::string image; // as written in the tileset; never opened (the picture loads as `sheet`)
     int imageWidth = 0, imageHeight = 0;
     int columns = 0, tileCount = 0;
     int tileWidth = 0, tileHeight = 0;
@@ -134,14 +133,19 @@ struct TiledMap {
 };
 
 // Reads a map and its tilesets. Returns false, with one line in errors, when the map
-// itself cannot be used (no such file, not JSON, required members missing or of the
-// wrong kind, an unsupported orientation or tile size). Problems confined to one
-// tileset, layer, object or property are added to errors (each naming the file and
-// the layer, object and property) and everything else is still read.
-bool ReadTiledMap(const std::string& path, TiledMap& out, std::vector<std::string>& errors);
+// itself cannot be used (no such file, not a regular file, over 64 MiB, outside the
+// content folders, not JSON, required members missing or of the wrong kind, an
+// unsupported orientation or tile size). Problems confined to one tileset, layer,
+// object or property are added to errors (each naming the file and the layer, object
+// and property) and everything else is still read.
+// `roots` are the content folders the map and its tilesets must lie in (links
+// followed); empty means the map's own folder. A tileset's "source" is written relative
+// to the map and read like the map: a regular file of at most 64 MiB inside the roots.
+bool ReadTiledMap(const std::string& path, TiledMap& out, std::vector<std::string>& errors,
+                  const std::vector<std::string>& roots = {});
 // The same from text; `path` names the map in errors and anchors relative tileset paths.
 bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& out,
-                   std::vector<std::string>& errors);
+                   std::vector<std::string>& errors, const std::vector<std::string>& roots = {});
 
 // "<path>: object 12 \"Door\" (Door)" — the start of every error about an object.
 std::string DescribeTiledObject(const std::string& mapPath, const TiledObject& o);

@@ -121,7 +121,7 @@ void InstallScenes(qm::World& world, const ContentPaths& paths) {
             std::string path = dir + "/" + name + ".tmj";
             if (!std::filesystem::exists(path)) continue;
             qm::SceneLoadReport report;
-            return qm::LoadTiledScene(w, path, &report);
+            return qm::LoadTiledScene(w, path, &report, dirs);
         }
         qm::Log::Error("Scene \"" + name + "\" has no map");
         return false;

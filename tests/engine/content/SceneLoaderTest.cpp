@@ -179,7 +179,7 @@ TEST_F(SceneLoaderTest, MapSettingsReachTheReport) {
 
 struct ErrorCase {
     const char* file;
-    bool readable;                  // LoadTiledScene's answer
+    bool readable;                  // ReadTiledMap's answer: the rest of the map is still built
     std::vector<std::string> parts; // one error line holds all of them, in order
 };
 
@@ -187,8 +187,13 @@ class SceneLoaderErrors : public SceneLoaderTest, public ::testing::WithParamInt
 
 TEST_P(SceneLoaderErrors, NameTheFileTheObjectAndTheProperty) {
     const ErrorCase& c = GetParam();
-    EXPECT_EQ(Load(c.file), c.readable);
+    EXPECT_FALSE(Load(c.file)) << "a load with an error fails";
     const std::string path = MapPath(c.file);
+    {
+        qm::TiledMap map;
+        std::vector<std::string> errors;
+        EXPECT_EQ(qm::ReadTiledMap(path, map, errors), c.readable);
+    }
     auto holdsAll = [&](const std::string& line) {
         size_t at = 0;
         for (const std::string& part : c.parts) {
@@ -240,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"layer \"Ground\": tile data is base64-encoded and zlib-compressed", "CSV"}}));
 
 TEST_F(SceneLoaderTest, AMapWithErrorsStillBuildsEverythingElse) {
-    ASSERT_TRUE(Load("errors.tmj"));
+    EXPECT_FALSE(Load("errors.tmj"));
     EXPECT_EQ(world.FindIncludingInactive("Ghost"), nullptr); // no template, nothing built
     Probe* fine = ProbeOf("Fine");
     ASSERT_NE(fine, nullptr);
@@ -250,7 +255,7 @@ TEST_F(SceneLoaderTest, AMapWithErrorsStillBuildsEverythingElse) {
 
     Log::ClearCapture();
     report = SceneLoadReport();
-    ASSERT_TRUE(Load("missing_tileset.tmj"));
+    EXPECT_FALSE(Load("missing_tileset.tmj"));
     EXPECT_NE(world.FindIncludingInactive("Still"), nullptr);
 }
 

@@ -173,7 +173,7 @@ TEST_F(TileLayerTest, TheGroundDrawsFromTheTilesetPicture) {
 }
 
 TEST_F(TileLayerTest, TilesetsThatCannotBeDrawnAreErrorsNamingTheLayerAndTileset) {
-    ASSERT_TRUE(qm::LoadTiledScene(world, MapPath("bad_sheet.tmj"), &report));
+    EXPECT_FALSE(qm::LoadTiledScene(world, MapPath("bad_sheet.tmj"), &report));
     const std::string where = MapPath("bad_sheet.tmj") + ": layer \"Ground\": tileset ";
     auto has = [&](const std::string& text) {
         for (const std::string& e : report.errors)

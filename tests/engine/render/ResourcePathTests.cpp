@@ -1,6 +1,7 @@
 // Resource paths come from scene data: every loader refuses a path that is absolute,
 // holds "..", a backslash or a NUL, or whose file lies outside its root through a link,
 // with one error line naming the path and an empty result.
+#include "engine/core/ResourcePath.h"
 #include "engine/render/AnimatorGraph.h"
 #include "tests/engine/render/AnimTestKit.h"
 
@@ -167,4 +168,11 @@ TEST(ResourcePathCheck, IsSafePathAndIsInside) {
     EXPECT_FALSE(qm::Resources::IsInside("/srv/content", "/srv/content2/a.png"));
     EXPECT_FALSE(qm::Resources::IsInside("/srv/content", "/srv/content/../a.png"));
     EXPECT_FALSE(qm::Resources::IsInside("/srv/content", "/srv"));
+}
+
+TEST(ResourcePathCheck, QuotedPathsShowControlCharactersAndStayShort) {
+    EXPECT_EQ(qm::resource_path::Quote("a/b.png"), "\"a/b.png\"");
+    EXPECT_EQ(qm::resource_path::Quote(std::string("a\0b\n\x1b", 5)), "\"a\\0b\\x0a\\x1b\"");
+    std::string longPath(1000, 'x');
+    EXPECT_EQ(qm::resource_path::Quote(longPath), "\"" + std::string(200, 'x') + "...\"");
 }

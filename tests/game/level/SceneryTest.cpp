@@ -7,6 +7,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileLayerRenderer.h"
+#include "game/app/GameSetup.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
 #include "game/player/WizardController.h"
@@ -32,7 +33,9 @@ bool LoadLedgeAs(Harness& h, const std::string& name) {
     if (!h.world().HasScene(name)) list.push_back(name);
     h.world().SetSceneList(list);
     h.world().SetSceneLoader([](qm::World& w, const std::string&) {
-        return qm::LoadTiledScene(w, std::string(QM_TEST_FIXTURES) + "/scenes/TestingLedge.tmj");
+        return qm::LoadTiledScene(
+            w, std::string(QM_TEST_FIXTURES) + "/scenes/TestingLedge.tmj", nullptr,
+            {std::string(QM_TEST_FIXTURES) + "/scenes", ContentPaths::Default().ScenesDir()});
     });
     return h.Load(name);
 }

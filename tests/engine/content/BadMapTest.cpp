@@ -1,0 +1,233 @@
+// Hostile maps and tilesets: each is written into a folder of its own, read, and must
+// give one error line naming the file (and where it can the layer, object or property),
+// never a crash, a hang or an unbounded read.
+#include "engine/content/SceneLoader.h"
+#include "engine/content/TiledMap.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResourcePath.h"
+#include "tests/engine/content/ContentTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qm::TiledMap;
+
+// A folder for one case: <tmp>/qm_bad_maps/<test>/<case>/content holds the maps;
+// <case>/outside is a folder beside it that no map may reach.
+class BadMapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qm::Log::SetEcho(false);
+        qm::Log::ClearCapture();
+        base = fs::temp_directory_path() / "qm_bad_maps" /
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(base);
+    }
+    void TearDown() override {
+        fs::remove_all(base);
+        qm::Log::SetEcho(true);
+    }
+
+    // A fresh case folder; returns its content folder.
+    fs::path NewCase() {
+        fs::path c = base / std::to_string(cases++);
+        fs::create_directories(c / "content");
+        fs::create_directories(c / "outside");
+        WriteText(c / "outside" / "far.tsj", kGoodTileset);
+        WriteText(c / "content" / "good.tsj", kGoodTileset);
+        return c / "content";
+    }
+    static void WriteText(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // A small map with one tile layer drawn from the tileset `source`.
+    static std::string MapWithTileset(const std::string& source) {
+        return R"({"width": 2, "height": 1, "tilewidth": 16, "tileheight": 16,
+                   "tilesets": [{"firstgid": 1, "source": ")" +
+               source + R"("}],
+                   "layers": [{"type": "tilelayer", "name": "Ground", "width": 2, "height": 1, "data": [1, 0]}]})";
+    }
+
+    static constexpr const char* kGoodTileset =
+        R"({"type": "tileset", "name": "t", "image": "sprites/Tiles/t.png", "imagewidth": 32, "imageheight": 16,
+            "columns": 2, "tilecount": 2, "tilewidth": 16, "tileheight": 16})";
+
+    fs::path base;
+    int cases = 0;
+};
+
+// The tileset a map names is read like every content file: confined to the content
+// folder, a regular file, and no bigger than the cap.
+TEST_F(BadMapTest, ATilesetIsReadOnlyFromARegularFileInsideTheContentFolder) {
+    struct Case {
+        const char* name;
+        std::string source;                        // as written in the map
+        std::function<void(const fs::path&)> make; // puts things into the content folder
+        std::string error;                         // "" = read without an error
+    };
+    const Case cases[] = {
+        {"beside the map", "good.tsj", nullptr, ""},
+        {"down and up again, still inside", "sub/../good.tsj",
+         [](const fs::path& c) { fs::create_directory(c / "sub"); }, ""},
+        {"absolute", "/etc/passwd", nullptr, "tileset \"/etc/passwd\": refused: the path is absolute"},
+        {"a device", "/dev/zero", nullptr, "tileset \"/dev/zero\": refused: the path is absolute"},
+        {"up out of the folder", "../outside/far.tsj", nullptr,
+         "tileset \"../outside/far.tsj\": refused: it lies outside the content folder"},
+        {"a link out of the folder", "link/far.tsj",
+         [](const fs::path& c) { fs::create_directory_symlink(c / ".." / "outside", c / "link"); },
+         "tileset \"link/far.tsj\": refused: it lies outside the content folder"},
+        {"a link to a device", "zero.tsj",
+         [](const fs::path& c) { fs::create_symlink("/dev/zero", c / "zero.tsj"); },
+         "tileset \"zero.tsj\": refused: it lies outside the content folder"},
+        {"a pipe", "pipe.tsj",
+         [](const fs::path& c) { ASSERT_EQ(::mkfifo((c / "pipe.tsj").c_str(), 0600), 0); },
+         "pipe.tsj: it is not a regular file (a pipe)"},
+        {"a folder", "folder.tsj", [](const fs::path& c) { fs::create_directory(c / "folder.tsj"); },
+         "folder.tsj: it is not a regular file (a folder)"},
+        {"over the cap", "huge.tsj",
+         [](const fs::path& c) {
+             WriteText(c / "huge.tsj", "{}");
+             fs::resize_file(c / "huge.tsj", qm::resource_path::kMaxMapFileBytes + 1); // sparse: no disk used
+         },
+         "huge.tsj: it is 67108865 bytes; the limit is 67108864"},
+        {"missing", "nowhere.tsj", nullptr, "nowhere.tsj: it does not exist"},
+        {"a backslash", "sub\\\\good.tsj", nullptr, "refused: the path holds a backslash"},
+        {"not JSON", "text.tsj", [](const fs::path& c) { WriteText(c / "text.tsj", "root:x:0:0"); },
+         "text.tsj is not a JSON tileset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path content = NewCase();
+        if (c.make) c.make(content);
+        WriteText(content / "m.tmj", MapWithTileset(c.source));
+        TiledMap map;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(qm::ReadTiledMap((content / "m.tmj").string(), map, errors));
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            ASSERT_EQ(map.tilesets.size(), 1u);
+            EXPECT_TRUE(map.tilesets[0].loaded);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind((content / "m.tmj").string() + ": tileset ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_FALSE(map.tilesets.empty() || map.tilesets[0].loaded);
+    }
+}
+
+// The map itself, and the folders the loader lets it and its tilesets come from.
+TEST_F(BadMapTest, AMapIsReadOnlyFromARegularFileInsideTheContentFolders) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make; // makes the map, returns its path
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a pipe",
+         [](const fs::path& c) {
+             EXPECT_EQ(::mkfifo((c / "m.tmj").c_str(), 0600), 0);
+             return c / "m.tmj";
+         },
+         "cannot open the map: it is not a regular file (a pipe)"},
+        {"a folder",
+         [](const fs::path& c) {
+             fs::create_directory(c / "m.tmj");
+             return c / "m.tmj";
+         },
+         "cannot open the map: it is not a regular file (a folder)"},
+        {"a link out of the folder",
+         [](const fs::path& c) {
+             WriteText(c / ".." / "outside" / "m.tmj", MapWithTileset("far.tsj"));
+             fs::create_symlink(c / ".." / "outside" / "m.tmj", c / "m.tmj");
+             return c / "m.tmj";
+         },
+         "the map is refused: it lies outside the content folders"},
+        {"over the cap",
+         [](const fs::path& c) {
+             WriteText(c / "m.tmj", "{}");
+             fs::resize_file(c / "m.tmj", qm::resource_path::kMaxMapFileBytes + 1);
+             return c / "m.tmj";
+         },
+         "cannot open the map: it is 67108865 bytes; the limit is 67108864"},
+        {"missing", [](const fs::path& c) { return c / "m.tmj"; }, "cannot open the map: it does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path content = NewCase();
+        std::string path = c.make(content).string();
+        TiledMap map;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(qm::ReadTiledMap(path, map, errors, {content.string()}));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(path + ": ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+
+    // Tilesets may come from any of the folders given (a test map using the game's
+    // tilesets), never from elsewhere.
+    fs::path content = NewCase();
+    fs::path maps = content / "maps";
+    WriteText(maps / "m.tmj", MapWithTileset("../good.tsj"));
+    TiledMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(qm::ReadTiledMap((maps / "m.tmj").string(), map, errors, {maps.string(), content.string()}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(qm::ReadTiledMap((maps / "m.tmj").string(), map, errors, {maps.string()}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("tileset \"../good.tsj\": refused: it lies outside the content folder " +
+                             maps.string()),
+              std::string::npos)
+        << errors[0];
+}
+
+// The picture of a tileset is never opened by its path: it is the sheet of that name,
+// a resource path like any other.
+TEST_F(BadMapTest, ATilesetsSheetIsASafeResourcePath) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("image": "../../../etc/sprites/../../x.png")",
+         "the sprite sheet \"../../x\" is refused: the path holds \"..\""},
+        {R"("image": "t.png", "properties": [{"name": "sheet", "type": "string", "value": "/etc/passwd"}])",
+         "the sprite sheet \"/etc/passwd\" is refused: the path is absolute"},
+    };
+    for (const auto& [members, error] : cases) {
+        SCOPED_TRACE(members);
+        std::string text = R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [],
+            "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, )" +
+                           members + "}]}";
+        TiledMap map;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(qm::ParseTiledMap(text, "maps/m.tmj", map, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("maps/m.tmj: tileset \"t\": ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(error), std::string::npos) << errors[0];
+        EXPECT_TRUE(map.tilesets[0].sheet.empty());
+    }
+}
+
+// A scene loader refuses a scene name that would reach outside its folder.
+TEST_F(BadMapTest, TheSceneLoaderRefusesUnsafeSceneNames) {
+    fs::path content = NewCase();
+    WriteText(content / ".." / "outside" / "Escape.tmj", MapWithTileset("far.tsj"));
+    qm::World world;
+    std::vector<std::string> seen;
+    world.SetSceneList({"../outside/Escape", "/etc/passwd"});
+    world.SetSceneLoader(
+        qm::MakeTiledSceneLoader(content.string(), [&](const std::string&, const qm::SceneLoadReport& r) {
+            seen.insert(seen.end(), r.errors.begin(), r.errors.end());
+        }));
+    EXPECT_FALSE(world.LoadSceneNow("../outside/Escape"));
+    EXPECT_FALSE(world.LoadSceneNow("/etc/passwd"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Scene \"../outside/Escape\" refused: the path holds \"..\"");
+    EXPECT_EQ(seen[1].rfind("Scene \"/etc/passwd\" refused: the path is absolute", 0), 0u) << seen[1];
+}
+
+} // namespace
