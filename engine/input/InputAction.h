@@ -79,7 +79,7 @@ class CallbackContext {
     ControlId control_;
 };
 
-class InputAction : private ControlWatcher {
+class InputAction final : private ControlWatcher {
   public:
     using Callbacks = CallbackList<const CallbackContext&>;
 
