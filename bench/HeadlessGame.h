@@ -4,18 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 #include "game/app/GameSession.h"
 #include "game/player/WizardController.h"
+#include "tests/support/HeadlessPlatform.h"
 
 inline void StartPlatform() {
-    static bool init = [] {
-        qm::Log::SetEcho(false);
-        std::string error;
-        return qm::platform::Init(true, &error);
-    }();
-    (void)init;
+    qmtest::StartHeadlessPlatform();
 }
 
 // A headless session in `scene`, `frames` frames in.

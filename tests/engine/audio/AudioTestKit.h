@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace qmtest {
 
@@ -45,11 +46,9 @@ inline void WriteWav(const fs::path& p, int frames, int rate = 44100) {
 
 // A world with a null-backend audio system and two content folders ("generated" first),
 // holding audio/sfx/Half.wav (0.5 s), audio/sfx/Tick.wav (0.1 s) and audio/Song.ogg (0.25 s).
-class AudioTest : public ::testing::Test {
+class AudioTest : public HeadlessTest {
   protected:
     void SetUp() override {
-        qm::Log::SetEcho(false);
-        qm::Log::ClearCapture();
         root = fs::path(QM_TEST_BINARY_DIR) / "audio-test" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root);
@@ -66,7 +65,6 @@ class AudioTest : public ::testing::Test {
     void TearDown() override {
         qm::AudioClip::SetRoots({});
         qm::AudioClip::ClearCache();
-        qm::Log::SetEcho(true);
     }
 
     qm::AudioSource* MakeSource(const std::string& name, const std::string& clip = "sfx/Half") {
@@ -75,10 +73,7 @@ class AudioTest : public ::testing::Test {
         if (!clip.empty()) s->SetClip(clip);
         return s;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Frame(1.f / 60.f);
-    }
+    void Frames(int n) { StepFrames(world, n); }
 
     fs::path root, generated, content;
     qm::World world;

@@ -20,15 +20,8 @@ using qmtest::Probe;
 class SceneLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Log::ClearCapture();
         qmtest::RegisterTestTemplates();
-        qm::Layers::Reset();
         qm::Layers::Define(9, "Enemy");
-    }
-    void TearDown() override {
-        qm::Layers::Reset();
-        Log::SetEcho(true);
     }
 
     // Loads a fixture map; the objects are then found by name.

@@ -9,6 +9,7 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/render/TileLayerRenderer.h"
 #include "tests/engine/content/ContentTestSupport.h"
+#include "tests/support/HeadlessRender.h"
 
 #include <array>
 #include <cstdlib>
@@ -26,20 +27,13 @@ using qmtest::MapPath;
 class TileLayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Log::ClearCapture();
         qm::Resources::Clear();
         qm::Resources::SetRoots({QM_MAP_FIXTURES}); // the tileset's picture is sprites/Tiles/test_moor.png
         qm::SortingLayers::Set({"Background", "Default"});
-        qm::Layers::Reset();
         ASSERT_TRUE(qm::Layers::Define(8, "Ground"));
         qm::Prefab::Register("TestCamera", [](GameObject& go) { go.AddComponent<qm::Camera>(); });
     }
-    void TearDown() override {
-        qm::Layers::Reset();
-        qm::Resources::Clear();
-        Log::SetEcho(true);
-    }
+    void TearDown() override { qm::Resources::Clear(); }
 
     std::string Errors() const {
         std::string all;
@@ -146,12 +140,8 @@ TEST_F(TileLayerTest, TheBackgroundColourReachesTheCameras) {
 }
 
 TEST_F(TileLayerTest, TheGroundDrawsFromTheTilesetPicture) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    std::string error;
-    qm::RenderSystem* render = world.AdoptSystem(qm::RenderSystem::CreateHeadless(480, 270, &error));
-    ASSERT_NE(render, nullptr) << error;
+    qm::RenderSystem* render = qmtest::AddHeadlessRender(world, 480, 270);
+    ASSERT_NE(render, nullptr);
     ASSERT_TRUE(qm::LoadTiledScene(world, MapPath("tiles.tmj"), &report));
     ASSERT_TRUE(report.errors.empty()) << Errors();
     render->RequestCapture();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace qm::test {
 
@@ -47,21 +48,14 @@ class Recorder : public Behaviour {
     std::string label_;
 };
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public qmtest::HeadlessTest {
   protected:
-    static constexpr float kDt = 1.f / 60.f;
+    static constexpr float kDt = qmtest::kFrameTime;
 
-    CoreTest() {
-        Log::SetEcho(false);
-        Log::ClearCapture();
-        Hooks().clear();
-    }
+    CoreTest() { Hooks().clear(); }
     ~CoreTest() override { Hooks().clear(); }
 
-    void Frames(int n, float dt = kDt) {
-        for (int i = 0; i < n; ++i)
-            world.Frame(dt);
-    }
+    void Frames(int n, float dt = kDt) { qmtest::StepFrames(world, n, dt); }
     // The hooks written since the last call.
     std::vector<std::string> Take() {
         std::vector<std::string> out;

@@ -60,5 +60,13 @@ TEST(RunState, TheLogCaptureEmptiesAndItsEchoStays) {
     Log::SetEcho(echo);
 }
 
+// Every test binary resets the run before and after each test (tests/support/FreshRunEachTest.cpp).
+TEST(RunState, EachTestStartsFreshAndQuiet) {
+    EXPECT_EQ(g_counter, 0);
+    EXPECT_FALSE(Log::Echo());
+    EXPECT_TRUE(Log::Captured().empty());
+    g_counter = 3; // put back after this test, for the next one
+}
+
 } // namespace
 } // namespace qm::test

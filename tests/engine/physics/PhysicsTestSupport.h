@@ -17,10 +17,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace qmtest {
 
-constexpr float kDt = 1.f / 60.f;
+constexpr float kDt = kFrameTime;
 
 struct ContactEvent {
     std::string kind; // TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit
@@ -72,27 +73,21 @@ class Recorder : public qm::Behaviour {
     }
 };
 
-class PhysicsTest : public testing::Test {
+// A physics world for each test; a test fails when anything logged an error, unless it sets
+// expectErrors. (Layers, the collision matrix and the query flags start fresh with every test.)
+class PhysicsTest : public HeadlessTest {
   protected:
+    PhysicsTest() : HeadlessTest(LoggedErrors::FailTheTest) {}
     void SetUp() override {
-        qm::Log::SetEcho(false);
-        qm::Log::ClearCapture();
-        ResetStatics();
         world = std::make_unique<qm::World>();
         physics = world->AddSystem<qm::PhysicsWorld>();
     }
     void TearDown() override {
         world.reset();
-        ResetStatics();
-        if (!expectErrors) {
-            std::string errors;
-            for (const auto& l : qm::Log::Captured())
-                if (l.level == qm::LogLevel::Error) errors += l.text + "\n";
-            EXPECT_EQ(errors, "") << "no physics call in this test should log an error";
-        }
+        HeadlessTest::TearDown();
     }
     // Layers, the collision matrix and the query flags, as every piece of run state, as a fresh
-    // process has them.
+    // process has them (for a test that changes them half-way).
     static void ResetStatics() { qm::ResetRunState(); }
 
     // An object at pos; with a body of that type when `type` is given.
@@ -122,15 +117,11 @@ class PhysicsTest : public testing::Test {
     static qm::Rigidbody2D* Body(qm::GameObject* go) { return go->GetComponent<qm::Rigidbody2D>(); }
     static qm::Vec2 Pos(qm::GameObject* go) { return go->transform().position().xy(); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world->Frame(kDt);
-    }
+    void Frames(int n) { StepFrames(*world, n, kDt); }
     uint64_t steps() const { return physics->stepCount(); }
 
     std::unique_ptr<qm::World> world;
     qm::PhysicsWorld* physics = nullptr;
-    bool expectErrors = false;
 };
 
 } // namespace qmtest

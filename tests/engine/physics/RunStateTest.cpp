@@ -11,7 +11,6 @@ using qm::Layers;
 using qm::Physics2D;
 
 TEST(PhysicsRunState, LayersCollisionsAndQueryFlagsComeBackFresh) {
-    qm::Log::SetEcho(false);
     Layers::Define(8, "Enemies");
     Layers::Define(9, "Shots");
     Physics2D::SetLayerCollision(8, 9, false);

@@ -126,21 +126,6 @@ inline void WriteStandIn(const fs::path& root, const std::string& sheetPath, con
     WriteSheet(root, sheetPath, Numbered(frames), durations, tags);
 }
 
-// Error lines that hold the text.
-inline int ErrorsWith(const std::string& text) {
-    int n = 0;
-    for (const qm::LogLine& l : qm::Log::Captured())
-        if (l.level == qm::LogLevel::Error && l.text.find(text) != std::string::npos) ++n;
-    return n;
-}
-
-inline std::string AllLines() {
-    std::string all;
-    for (const qm::LogLine& l : qm::Log::Captured())
-        all += l.text + "\n";
-    return all;
-}
-
 // A render world with a fresh content folder as the only root.
 class AnimWorld : public RenderWorld {
   protected:
@@ -150,7 +135,10 @@ class AnimWorld : public RenderWorld {
         root = TempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
         qm::Resources::SetRoots({root.string()});
     }
-    void TearDown() override { qm::Resources::Clear(); }
+    void TearDown() override {
+        qm::Resources::Clear();
+        RenderWorld::TearDown();
+    }
 
     void WriteGraph(const std::string& name, const std::string& text) {
         WriteText(root / "animators" / (name + ".json"), text);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the render tests: a world with a headless renderer, solid test sprites
-// made from pixels, and reading pixels back from a capture.
+// Shared by the render tests: a world with a headless renderer (see tests/support), solid test
+// sprites made from pixels, and the sorting layers the tests draw on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,17 +14,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/HeadlessRender.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace qmtest {
-
-struct RGB {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const RGB&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& o, const RGB& c) {
-    return o << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
 
 constexpr RGB kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0},
     kWhite{255, 255, 255}, kBlack{0, 0, 0};
@@ -32,22 +25,6 @@ constexpr RGB kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255,
 constexpr RGB kSky{34, 32, 52};
 inline qm::Color SkyColor() {
     return {34 / 255.f, 32 / 255.f, 52 / 255.f, 1};
-}
-
-struct Frame {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    RGB At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= w || y >= h) return {-1, -1, -1};
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-inline void UseHeadlessSdl() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 // A sprite of one colour per pixel (row by row), pivot given in pixels (default: top-left corner).
@@ -69,20 +46,15 @@ inline qm::Sprite SolidSprite(int w, int h, RGB c, qm::Vec2 pivot = {0, 0}) {
     return PixelSprite(w, h, std::vector<RGB>(static_cast<size_t>(w) * h, c), pivot);
 }
 
-class RenderWorld : public testing::Test {
+class RenderWorld : public HeadlessTest {
   protected:
     void SetUp() override {
-        qm::Log::SetEcho(false);
-        qm::Log::ClearCapture();
         UseHeadlessSdl();
         qm::SortingLayers::Set({"Back", "Default", "Front"});
     }
 
     qm::RenderSystem* MakeRender(int w, int h) {
-        std::string error;
-        auto r = qm::RenderSystem::CreateHeadless(w, h, &error);
-        EXPECT_TRUE(r) << error;
-        render = world.AdoptSystem(std::move(r));
+        render = AddHeadlessRender(world, w, h);
         return render;
     }
 
@@ -106,13 +78,7 @@ class RenderWorld : public testing::Test {
     }
 
     // Runs one frame with a capture and returns it.
-    Frame Capture() {
-        Frame f;
-        render->RequestCapture();
-        world.Frame(1.f / 60.f);
-        EXPECT_TRUE(render->CaptureRGB(f.w, f.h, f.rgb));
-        return f;
-    }
+    Frame Capture() { return CaptureFrame(world, *render); }
 
     // A fresh empty folder for files a test writes.
     static std::filesystem::path TempDir(const std::string& name) {

@@ -33,7 +33,10 @@ class SheetTest : public RenderWorld {
         qm::Resources::Clear();
         qm::Resources::SetRoots({kFixtureRoot});
     }
-    void TearDown() override { qm::Resources::Clear(); }
+    void TearDown() override {
+        qm::Resources::Clear();
+        RenderWorld::TearDown();
+    }
 };
 
 } // namespace

@@ -6,19 +6,15 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace qmtest {
 
-constexpr float kDt = 1.f / 60.f;
+constexpr float kDt = kFrameTime;
 
-class TweenWorld : public ::testing::Test {
+class TweenWorld : public HeadlessTest {
   protected:
-    TweenWorld() { qm::Log::SetEcho(false); }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Frame(kDt);
-    }
+    void Frames(int n) { StepFrames(world, n, kDt); }
     qm::GameObject* Make(const char* name = "Thing") { return world.CreateObject(name); }
 
     // A float tween of `value` on a fresh object, from the value's current number.

@@ -4,6 +4,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/ui/UITestKit.h"
+#include "tests/support/HeadlessRender.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) {
 class CanvasRender : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        qm::Log::SetEcho(false);
-        std::string error;
-        auto rs = qm::RenderSystem::CreateHeadless(960, 540, &error);
-        ASSERT_NE(rs, nullptr) << error;
-        render = world.AdoptSystem(std::move(rs));
+        render = qmtest::AddHeadlessRender(world, 960, 540);
+        ASSERT_NE(render, nullptr);
         ui = &qm::UISystem::Of(world);
         ui->readInputEachFrame = false;
     }
@@ -183,8 +178,7 @@ TEST_F(CanvasRender, DestroyedCanvasLeavesTheScreen) {
 }
 
 TEST(CanvasRenderLate, CanvasMadeBeforeTheRendererIsDrawn) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    qmtest::UseHeadlessSdl();
     qm::World world;
     qm::Canvas* c = world.CreateObject("c")->AddComponent<qm::Canvas>();
     GameObject* box = world.CreateObject("box", &c->transform());

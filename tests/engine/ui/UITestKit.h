@@ -27,12 +27,11 @@ inline void ExpectRect(const SDL_FRect& r, float x, float y, float w, float h, c
     EXPECT_NEAR(r.h, h, kEps) << what;
 }
 
-// A world with a UI system on a 1920x1080 screen.
+// A world with a UI system on a 1920x1080 screen (the run-wide state and the log are fresh for
+// each test, see tests/support).
 class UIScene {
   public:
     UIScene() {
-        qm::Log::SetEcho(false);
-        qm::Log::ClearCapture();
         ui = &qm::UISystem::Of(world);
         ui->SetScreenSize({1920, 1080});
         // Tests feed pointers themselves unless they say otherwise.

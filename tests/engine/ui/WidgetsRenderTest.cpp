@@ -10,6 +10,7 @@
 #include "engine/ui/UITextField.h"
 #include "engine/ui/UIToggle.h"
 #include "tests/engine/ui/UITestKit.h"
+#include "tests/support/HeadlessRender.h"
 
 namespace {
 
@@ -57,14 +58,8 @@ qm::Sprite CheckSprite() {
 class WidgetsRender : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        qm::Log::SetEcho(false);
-        std::string error;
-        auto rs = qm::RenderSystem::CreateHeadless(960, 540, &error);
-        ASSERT_NE(rs, nullptr) << error;
-        render = world.AdoptSystem(std::move(rs));
+        render = qmtest::AddHeadlessRender(world, 960, 540);
+        ASSERT_NE(render, nullptr);
         ui = &qm::UISystem::Of(world);
         ui->readInputEachFrame = false;
     }

@@ -44,7 +44,6 @@ class Pickups : public ::testing::Test {
         });
         Load();
     }
-    void TearDown() override { SpeedrunManager::SpeedRunActive = false; }
 
     // Loads the fixture with a materials repository whose coin is easy to count.
     // The log keeps what the scene's start said.

@@ -11,15 +11,10 @@
 
 namespace {
 
+// Each test starts with no store set (so a fresh in-memory one), an empty log and nobody
+// listening to the record (see tests/support).
 class GameRecord : public ::testing::Test {
   protected:
-    void SetUp() override {
-        qm::SetStore(std::make_unique<qm::MemoryStore>());
-        qm::Log::SetEcho(false);
-        qm::Log::ClearCapture();
-        GameDatamanager::DataUpdateEvent.Clear();
-    }
-    void TearDown() override { GameDatamanager::DataUpdateEvent.Clear(); }
     static std::string Stored() { return qm::Store().GetString("GameData2.0.3", "<none>"); }
 };
 

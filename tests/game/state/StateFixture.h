@@ -1,7 +1,8 @@
 #pragma once
 // Shared ground for the level and wizard record tests: a fresh in-memory store
 // that counts writes per key, a bare world whose scene list holds every level
-// (scenes load empty, only their names matter) and clean static state.
+// (scenes load empty, only their names matter); the run-wide state is fresh for each test
+// (see tests/support).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
@@ -62,16 +62,13 @@ class StateTest : public ::testing::Test {
     void SetUp() override {
         auto store = std::make_unique<CountingStore>();
         store_ = store.get();
-        qm::ResetRunState();
         qm::SetStore(std::move(store));
-        qm::Log::SetEcho(false);
         GameDatamanager::InitGameData();
         std::vector<std::string> scenes(kLevelNames.begin(), kLevelNames.end());
         scenes.push_back("TestingGround");
         world_.SetSceneList(scenes);
         qm::Log::ClearCapture();
     }
-    void TearDown() override { qm::ResetRunState(); }
 
     CountingStore& store() { return *store_; }
     qm::World& world() { return world_; }

@@ -16,16 +16,6 @@ constexpr const char* kNewGame = R"({"Health":1,"Damage":1,"Costume":0,"Unlocked
 
 class WizardRecord : public StateTest {
   protected:
-    void SetUp() override {
-        StateTest::SetUp();
-        WizardManager::OnHealthIncrease.Clear();
-        WizardManager::OnDamageIncrease.Clear();
-    }
-    void TearDown() override {
-        WizardManager::OnHealthIncrease.Clear();
-        WizardManager::OnDamageIncrease.Clear();
-        StateTest::TearDown();
-    }
     // A manager that loads the given record.
     WizardManager& WithRecord(const WizardSaveData& d) {
         store().SetString(kKey, qm::ToJson(d));

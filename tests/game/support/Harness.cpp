@@ -3,27 +3,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/UIRect.h"
 #include "game/player/WizardController.h"
+#include "tests/support/HeadlessPlatform.h"
 
-namespace {
-void InitPlatformOnce() {
-    static bool done = [] {
-        std::string error;
-        bool ok = qm::platform::Init(true, &error);
-        if (!ok) ADD_FAILURE() << error;
-        return ok;
-    }();
-    (void)done;
-}
-} // namespace
-
+// The session starts with fresh run-wide state and an empty log capture.
 Harness::Harness(HarnessOptions options) {
-    InitPlatformOnce();
-    qm::Log::SetEcho(false);
-    qm::Log::ClearCapture();
+    const std::string& platformError = qmtest::StartHeadlessPlatform();
+    EXPECT_EQ(platformError, "") << "SDL did not start headless";
     SessionOptions s;
     s.headless = true;
     s.width = options.width;
