@@ -2,6 +2,7 @@
 # Configures and builds Quillmoor. Usage: scripts/build.sh [asan]
 #   (no argument)  optimised build with debug info in build/
 #   asan           address + undefined-behaviour sanitizer build in build-asan/ (tests only, no benchmarks)
+# Both treat warnings as errors (QM_WERROR); a plain cmake build only shows them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,14 +11,14 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 case "$kind" in
   release)
     dir=build
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON >/dev/null
     ;;
   asan)
     # The sanitizer build uses the content the normal build generates.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON >/dev/null
     cmake --build build --target qm_content -j "$jobs"
     dir=build-asan
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
       -DQM_GENERATED_DIR="$PWD/build/generated" >/dev/null
     ;;
   *)

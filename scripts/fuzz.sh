@@ -48,7 +48,7 @@ build() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
   # The animator target reads the game's sheets from the normal build's generated content when it exists.
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=ON \
     -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
     -DQM_GENERATED_DIR="$root/build/generated" >/dev/null
   cmake --build "$dir" --target qm_fuzz -j "$jobs"
