@@ -31,8 +31,13 @@ bool IsInteger(const Json& j) {
     return j.is_number_integer() || j.is_number_unsigned();
 }
 
+// Whole numbers from 0 up are read as unsigned, also those past the signed range.
+bool IsNegative(const Json& j) {
+    return j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() < 0;
+}
+
 std::int64_t NonNegativeInteger(const Json& j, int line, const std::string& what) {
-    if (!IsInteger(j) || (j.is_number_integer() && j.get<std::int64_t>() < 0)) {
+    if (!IsInteger(j) || IsNegative(j)) {
         Fail(line, what + " must be a whole number, 0 or more");
     }
     if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
@@ -41,16 +46,29 @@ std::int64_t NonNegativeInteger(const Json& j, int line, const std::string& what
     return j.get<std::int64_t>();
 }
 
+std::int64_t FrameNumber(const Json& j, int line) {
+    if (!IsInteger(j) || IsNegative(j)) Fail(line, "\"f\" must be a whole number, 0 or more");
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kReplayLastFrame)) {
+        Fail(line, "frame " + j.dump() + " is past the last frame a replay may have (" +
+                       std::to_string(kReplayLastFrame) + ")");
+    }
+    return j.get<std::int64_t>();
+}
+
 float Number(const Json& j, int line, const std::string& what) {
     if (j.is_boolean()) return j.get<bool>() ? 1.0f : 0.0f;
     if (!j.is_number()) Fail(line, what + " must be a number");
-    return static_cast<float>(j.get<double>());
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        Fail(line, what + " must be a finite number");
+    return static_cast<float>(v);
 }
 
 ReplayHeader ParseHeader(const Json& j, int line) {
     if (!j.is_object()) Fail(line, "the header must be a JSON object");
     if (!j.contains("replay")) Fail(line, "missing \"replay\" (the first line is the header)");
     ReplayHeader header;
+    header.lineNumber = line;
     for (const auto& item : j.items()) {
         const std::string& key = item.key();
         const Json& v = item.value();
@@ -58,9 +76,7 @@ ReplayHeader ParseHeader(const Json& j, int line) {
             if (!IsInteger(v) || v.get<std::int64_t>() != 1)
                 Fail(line, "replay version " + v.dump() + " is not supported (1 is)");
         } else if (key == "seed") {
-            if (!IsInteger(v) || (v.is_number_integer() && v.get<std::int64_t>() < 0)) {
-                Fail(line, "\"seed\" must be a whole number, 0 or more");
-            }
+            if (!IsInteger(v) || IsNegative(v)) Fail(line, "\"seed\" must be a whole number, 0 or more");
             header.seed = v.get<std::uint64_t>();
         } else if (key == "scene") {
             if (!v.is_string()) Fail(line, "\"scene\" must be a string");
@@ -139,7 +155,7 @@ ReplayLine ParseFrameLine(const Json& j, int line) {
         const std::string& key = item.key();
         const Json& v = item.value();
         if (key == "f") {
-            out.frame = NonNegativeInteger(v, line, "\"f\"");
+            out.frame = FrameNumber(v, line);
         } else if (key == "set") {
             if (!v.is_object()) Fail(line, "\"set\" must be an object of control paths and values");
             for (const auto& s : v.items()) {

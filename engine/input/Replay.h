@@ -16,7 +16,7 @@
 // top left), x and y being optional for ended and canceled; a "stationary" entry changes nothing. Within
 // a line the "set" entries apply first, in the order written, then the "touch" entries. Frames never go
 // back; several lines may share a frame (they apply in order), which is how a recording keeps a control
-// that changed twice within one frame. Blank lines are ignored.
+// that changed twice within one frame; no frame is past kReplayLastFrame. Blank lines are ignored.
 #include "engine/input/Controls.h"
 #include "engine/input/InputSystem.h"
 
@@ -28,12 +28,17 @@
 
 namespace qm {
 
+// The last frame a replay may name: ten million frames, over 46 hours at 60 frames a second, far beyond
+// any run, and far enough from the limits of the numbers that count frames.
+inline constexpr std::int64_t kReplayLastFrame = 10'000'000;
+
 struct ReplayHeader {
     std::optional<std::uint64_t> seed;
     std::string scene; // empty: none given
     std::optional<int> width;
     std::optional<int> height;
     std::optional<std::vector<DeviceKind>> devices;
+    int lineNumber = 0; // in the text it was read from (0 when made in code)
 };
 
 struct ReplaySet {

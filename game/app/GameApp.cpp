@@ -46,7 +46,7 @@ int RunGame(const CommandLine& cmd) {
     if (!cmd.replayFile.empty()) {
         std::string error;
         replay = qm::Replay::Load(cmd.replayFile, &error);
-        if (!replay) return Fail(2, "quillmoor: replay " + cmd.replayFile + ": " + error);
+        if (!replay) return Fail(2, "quillmoor: replay " + error); // the error names the file
     }
     std::optional<int64_t> frames = cmd.frames;
     if (cmd.headless && !frames) {
@@ -55,10 +55,15 @@ int RunGame(const CommandLine& cmd) {
     }
 
     std::string scene = cmd.scene;
-    if (scene.empty() && replay) scene = replay->header.scene;
+    bool sceneOfReplay = scene.empty() && replay && !replay->header.scene.empty();
+    if (sceneOfReplay) scene = replay->header.scene;
     std::vector<std::string> scenes = BuildSceneList(ContentPaths::Default());
-    if (!scene.empty() && std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
-        return Fail(2, "quillmoor: there is no scene named \"" + scene + "\"");
+    if (!scene.empty() && std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) {
+        std::string where = sceneOfReplay ? "replay " + cmd.replayFile + ": line " +
+                                                std::to_string(replay->header.lineNumber) + ": "
+                                          : "";
+        return Fail(2, "quillmoor: " + where + "there is no scene named \"" + scene + "\"");
+    }
 
     std::string error;
     if (!qm::platform::Init(cmd.headless, &error)) return Fail(1, "quillmoor: " + error);

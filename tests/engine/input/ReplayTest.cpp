@@ -43,6 +43,16 @@ TEST(ReplayText, ReadsTheHeaderAndTheFrameLines) {
     EXPECT_EQ(replay->ToText(), kExample) << "written back in the same form";
 }
 
+TEST(ReplayText, NumbersGoUpToTheirLimits) {
+    std::string error;
+    auto replay =
+        Replay::Parse("\n{\"replay\": 1, \"seed\": 18446744073709551615}\n{\"f\": 10000000}\n", &error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->header.seed, UINT64_MAX);
+    EXPECT_EQ(replay->LastFrame(), qm::kReplayLastFrame) << "the last frame a replay may have";
+    EXPECT_EQ(replay->header.lineNumber, 2) << "where the header is, for errors about its scene";
+}
+
 TEST(ReplayText, DevicesComeFromTheHeaderWhenListed) {
     std::string error;
     auto replay = Replay::Parse("{\"replay\": 1, \"devices\": [\"touchscreen\", \"gamepad\"]}\n\n"
@@ -102,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 2: \"f\" must be a whole number, 0 or more"},
         BadReplay{"frames going back", kHeader + "{\"f\": 5}\n{\"f\": 3}\n",
                   "line 3: frame 3 comes after frame 5 of line 2 (frames must not go back)"},
+        BadReplay{"frame past the last a replay may have", kHeader + "{\"f\": 0}\n{\"f\": 10000001}\n",
+                  "line 3: frame 10000001 is past the last frame a replay may have (10000000)"},
+        BadReplay{"frame at the 64-bit limit", kHeader + "{\"f\": 9223372036854775807}\n",
+                  "line 2: frame 9223372036854775807 is past the last frame a replay may have (10000000)"},
+        BadReplay{"frame past the 64-bit limit", kHeader + "{\"f\": 18446744073709551615}\n",
+                  "line 2: frame 18446744073709551615 is past the last frame a replay may have (10000000)"},
+        BadReplay{"frame beyond any whole number", kHeader + "{\"f\": 1e300}\n",
+                  "line 2: \"f\" must be a whole number, 0 or more"},
+        BadReplay{"value beyond a float", kHeader + "{\"f\": 0, \"set\": {\"<Keyboard>/w\": 1e300}}\n",
+                  "line 2: the value of \"<Keyboard>/w\" must be a finite number"},
+        BadReplay{"touch beyond a float",
+                  kHeader +
+                      "{\"f\": 0, \"touch\": [{\"id\": 0, \"x\": -1e39, \"y\": 1, \"phase\": \"began\"}]}\n",
+                  "line 2: touch \"x\" must be a finite number"},
         BadReplay{"unknown control path", kHeader + "{\"f\": 0, \"set\": {\"<Keyboard>/ww\": 1}}\n",
                   "line 2: unknown control path \"<Keyboard>/ww\""},
         BadReplay{"value not a number", kHeader + "{\"f\": 0, \"set\": {\"<Keyboard>/w\": \"on\"}}\n",

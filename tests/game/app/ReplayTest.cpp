@@ -114,6 +114,32 @@ TEST_F(CommandLineRun, BadInputGivesOneClearLineAndAFailingExit) {
     }
 }
 
+TEST_F(CommandLineRun, ABadReplayNamesItsFileAndLineAndFails) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string says; // after "replay <file>: "
+    };
+    const std::string header = "{\"replay\": 1, \"scene\": \"TestingGround\"}\n";
+    const Case cases[] = {
+        {"near_limit.jsonl", header + "{\"f\": 9223372036854775806, \"set\": {\"<Keyboard>/d\": 1}}\n",
+         "line 2: frame 9223372036854775806 is past the last frame a replay may have (10000000)"},
+        {"past_limit.jsonl", header + "{\"f\": 3}\n{\"f\": 18446744073709551615}\n",
+         "line 3: frame 18446744073709551615 is past the last frame a replay may have (10000000)"},
+        {"no_scene.jsonl", "\n{\"replay\": 1, \"scene\": \"NoSuchLevel\"}\n{\"f\": 1}\n",
+         "line 2: there is no scene named \"NoSuchLevel\""},
+    };
+    for (const Case& c : cases) {
+        Write(c.file, c.text);
+        RunResult r = RunGameBinary("--headless --data-dir " + P("d") + " --replay " + P(c.file));
+        EXPECT_EQ(r.code, 2) << c.file << "\n" << r.output;
+        EXPECT_NE(r.output.find("quillmoor: replay " + P(c.file) + ": " + c.says), std::string::npos)
+            << c.file << "\n"
+            << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.file << "\n" << r.output;
+    }
+}
+
 TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
     RunResult r = RunGameBinary("--help");
     EXPECT_EQ(r.code, 0);
