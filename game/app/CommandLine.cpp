@@ -114,14 +114,15 @@ Usage: quillmoor [options]
   --touch               show the on-screen touch buttons; the mouse acts as one finger
   --developer           developer mode (test helpers)
   --headless            run without window or sound at a fixed 1/60 s per frame, as fast as it can
-  --frames N            stop after N frames
+  --frames N            stop after N frames; frames count from 0, so the last is frame N-1
   --seed N              seed of the random source (a seed and a replay reproduce a run exactly)
   --record FILE         write the run's device input to FILE (JSON Lines, see below)
   --replay FILE         play the device input of FILE; its screen size applies, and its seed and
                         scene unless --seed or --scene are given. A headless replay without --frames
                         stops one frame after its last line.
   --screenshot FILE[@FRAME]
-                        write the drawn frame FRAME (default: the last one) to FILE as PNG
+                        write the drawn frame FRAME (default: the last one) to FILE as PNG;
+                        the first frame is 0, as in replays, so --frames 600 ends with frame 599
   --dump-state FILE     write the game's state as JSON to FILE when the run ends
   --help                this text
 

@@ -13,12 +13,12 @@ struct CommandLine {
     bool touch = false;
     bool developer = false;
     bool headless = false;
-    std::optional<int64_t> frames; // stop after this many frames
+    std::optional<int64_t> frames; // stop after this many frames (0 to frames - 1)
     std::optional<uint64_t> seed;
     std::string recordFile;
     std::string replayFile;
     std::string screenshotFile;
-    std::optional<int64_t> screenshotFrame; // without: the last frame
+    std::optional<int64_t> screenshotFrame; // counting from 0; without: the last frame
     std::string dumpStateFile;
     bool help = false;
 

@@ -53,6 +53,12 @@ int RunGame(const CommandLine& cmd) {
         if (!replay) return Fail(2, "quillmoor: --headless needs --frames N or --replay FILE (see --help)");
         frames = replay->LastFrame() + 2;
     }
+    // Frames count from 0, as a replay's lines do: a run of N frames draws frames 0 to N - 1.
+    if (frames && cmd.screenshotFrame && *cmd.screenshotFrame >= *frames) {
+        return Fail(2, "quillmoor: --screenshot frame " + std::to_string(*cmd.screenshotFrame) +
+                           " is past the run's last frame, " + std::to_string(*frames - 1) +
+                           " (frames count from 0)");
+    }
 
     std::string scene = cmd.scene;
     bool sceneOfReplay = scene.empty() && replay && !replay->header.scene.empty();
@@ -131,7 +137,7 @@ int RunGame(const CommandLine& cmd) {
                 if (!cmd.screenshotFile.empty() && !captured) {
                     if (cmd.screenshotFrame) {
                         qm::Log::Error("The run ended before frame " + std::to_string(*cmd.screenshotFrame) +
-                                       "; no screenshot was taken");
+                                       " (frames count from 0); no screenshot was taken");
                         code = 1;
                     } else if (render) {
                         // A windowed run closed by the player: capture the frame it ended on.

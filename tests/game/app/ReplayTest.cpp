@@ -140,6 +140,27 @@ TEST_F(CommandLineRun, ABadReplayNamesItsFileAndLineAndFails) {
     }
 }
 
+TEST_F(CommandLineRun, FramesCountFromZero) {
+    // --frames 10 draws frames 0 to 9: 9 is the last one a screenshot can name, 10 is refused up front.
+    RunResult last = RunGameBinary("--headless --scene TestingGround --frames 10 --size 960x540 --data-dir " +
+                                   P("d") + " --screenshot " + P("last.png") + "@9");
+    EXPECT_EQ(last.code, 0) << last.output;
+    EXPECT_TRUE(fs::exists(dir / "last.png"));
+    RunResult past = RunGameBinary("--headless --scene TestingGround --frames 10 --data-dir " + P("d") +
+                                   " --screenshot " + P("past.png") + "@10");
+    EXPECT_EQ(past.code, 2) << past.output;
+    EXPECT_NE(past.output.find("--screenshot frame 10 is past the run's last frame, 9 (frames count from 0)"),
+              std::string::npos)
+        << past.output;
+    EXPECT_FALSE(fs::exists(dir / "past.png"));
+    // A headless replay runs one frame past its last line: the replay below ends at frame 5.
+    Write("short.jsonl", "{\"replay\": 1, \"scene\": \"TestingGround\"}\n{\"f\": 4}\n");
+    RunResult replayed = RunGameBinary("--headless --data-dir " + P("d") + " --replay " + P("short.jsonl") +
+                                       " --screenshot " + P("r.png") + "@6");
+    EXPECT_EQ(replayed.code, 2) << replayed.output;
+    EXPECT_NE(replayed.output.find("past the run's last frame, 5"), std::string::npos) << replayed.output;
+}
+
 TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
     RunResult r = RunGameBinary("--help");
     EXPECT_EQ(r.code, 0);
@@ -147,6 +168,7 @@ TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
          {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer", "--headless",
           "--frames", "--seed", "--record", "--replay", "--screenshot", "--dump-state", "--help"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+    EXPECT_NE(r.output.find("frames count from 0"), std::string::npos) << r.output;
 }
 
 } // namespace
