@@ -58,9 +58,10 @@ class SizeSetter final : public FieldVisitor {
 
 // Reads the tile-layer properties of a layer into settings. Unknown names and wrong
 // types are errors naming the layer.
-void ReadLayerSettings(const std::string& where, const std::vector<Property>& props, TileLayerSettings& s,
-                       std::vector<std::string>* errors) {
-    for (const Property& p : props) {
+void ReadLayerSettings(const std::string& where, const std::vector<const Property*>& props,
+                       TileLayerSettings& s, std::vector<std::string>* errors) {
+    for (const Property* prop : props) {
+        const Property& p = *prop;
         std::string problem;
         if (p.name == "sortingLayer") {
             if (p.value.type == PropertyValue::Type::String)
@@ -83,6 +84,13 @@ void ReadLayerSettings(const std::string& where, const std::vector<Property>& pr
         if (!problem.empty() && errors)
             errors->push_back(where + ": property " + Quote(p.name) + ": " + problem);
     }
+}
+
+std::vector<const Property*> Own(const TiledLayer& layer) {
+    std::vector<const Property*> out;
+    for (const Property& p : layer.properties)
+        out.push_back(&p);
+    return out;
 }
 
 struct Built {
@@ -115,7 +123,7 @@ class SceneBuilder {
             if (layer.type == TiledLayer::Type::Group) {
                 // Checked once here; the tile layers inside take them over.
                 TileLayerSettings unused;
-                ReadLayerSettings(LayerWhere(layer), layer.properties, unused, &report_.errors);
+                ReadLayerSettings(LayerWhere(layer), Own(layer), unused, &report_.errors);
                 continue;
             }
             if (layer.type == TiledLayer::Type::Objects) {
@@ -128,8 +136,8 @@ class SceneBuilder {
             TileLayerSettings s;
             s.sortingOrder = order++;
             s.collider = layer.name == "Ground";
-            ReadLayerSettings(LayerWhere(layer), layer.inheritedProperties, s, nullptr);
-            ReadLayerSettings(LayerWhere(layer), layer.properties, s, &report_.errors);
+            ReadLayerSettings(LayerWhere(layer), map_.InheritedProperties(layer), s, nullptr);
+            ReadLayerSettings(LayerWhere(layer), Own(layer), s, &report_.errors);
             // A hidden layer that collides still collides (an invisible collision layer).
             if (!layer.visible && !s.collider) continue;
             if (layer.gids.empty()) continue; // its data was unreadable (reported)

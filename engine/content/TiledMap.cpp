@@ -14,7 +14,46 @@ namespace {
 using json = nlohmann::json;
 
 std::string Quote(const std::string& s) {
-    return "\"" + s + "\"";
+    return resource_path::Quote(s);
+}
+
+// A value for an error line: numbers, booleans and (cut) strings as written, arrays and
+// objects by kind only (they may be huge, or nested deeper than is safe to print).
+std::string Shown(const json& v) {
+    if (v.is_array()) return "an array";
+    if (v.is_object()) return "an object";
+    if (v.is_string()) return Quote(v.get_ref<const std::string&>());
+    return v.dump();
+}
+
+// Whether arrays and objects in JSON text nest at most `limit` deep; `line` tells where
+// they go deeper. Read before parsing, so that nothing deeper is ever built.
+bool NestsAtMost(const std::string& text, int limit, int& line) {
+    int depth = 0;
+    line = 1;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::string TooDeep(int line) {
+    return "its JSON nests more than " + std::to_string(kTiledMaxJsonDepth) + " levels deep (line " +
+           std::to_string(line) + ")";
 }
 
 // The folders a map and its tilesets may lie in: those given, else the map's own.
@@ -100,7 +139,8 @@ void ReadProperties(const json& owner, const std::string& where, std::vector<Pro
         std::string name = p["name"].get<std::string>();
         std::string type =
             p.contains("type") && p["type"].is_string() ? p["type"].get<std::string>() : "string";
-        const json value = p.contains("value") ? p["value"] : json();
+        static const json kNone;
+        const json& value = p.contains("value") ? p["value"] : kNone;
         std::string prefix = where + ": property " + Quote(name) + ": ";
         Property prop{name, {}};
         bool ok = true;
@@ -131,7 +171,7 @@ void ReadProperties(const json& owner, const std::string& where, std::vector<Pro
             continue;
         }
         if (!ok) {
-            errors.push_back(prefix + "the value " + value.dump() + " is not a valid " + type);
+            errors.push_back(prefix + "the value " + Shown(value) + " is not a valid " + type);
             continue;
         }
         // A later property of the same name replaces an earlier one.
@@ -231,6 +271,11 @@ void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<
         map.tilesets.push_back(std::move(ts));
         return;
     }
+    if (int line = 0; !NestsAtMost(text, kTiledMaxJsonDepth, line)) {
+        errors.push_back(where + ": " + ts.source + " is refused: " + TooDeep(line));
+        map.tilesets.push_back(std::move(ts));
+        return;
+    }
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         errors.push_back(where + ": " + ts.source + " is not a JSON tileset");
@@ -238,7 +283,7 @@ void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<
         return;
     }
     if (j.contains("type") && j["type"].is_string() && j["type"] != "tileset") {
-        errors.push_back(where + ": " + ts.source + " is not a tileset (its type is " + j["type"].dump() +
+        errors.push_back(where + ": " + ts.source + " is not a tileset (its type is " + Shown(j["type"]) +
                          ")");
         map.tilesets.push_back(std::move(ts));
         return;
@@ -249,13 +294,13 @@ void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<
 
 struct Inherited {
     int parent = -1;
+    int depth = 0; // how many groups enclose the layers
     std::string path;
     bool visible = true;
     float opacity = 1;
     Color tint{};
     Vec2 offset;
     Vec2 parallax{1, 1};
-    std::vector<Property> properties;
 };
 
 // Reads a gid: a whole number from 0 to 2^32 - 1.
@@ -309,7 +354,7 @@ void ReadTileData(const json& j, const std::string& where, const TiledMap& map, 
     for (size_t i = 0; i < cells; ++i) {
         uint32_t raw = 0;
         if (!ReadGid(data[i], raw)) {
-            errors.push_back(where + ": tile " + std::to_string(i) + " is " + data[i].dump() +
+            errors.push_back(where + ": tile " + std::to_string(i) + " is " + Shown(data[i]) +
                              ", not a tile id");
             layer.gids.clear();
             layer.flips.clear();
@@ -477,7 +522,6 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
                        Vec2{static_cast<float>(m.Number("offsetx")), static_cast<float>(m.Number("offsety"))};
         layer.parallax = {up.parallax.x * static_cast<float>(m.Number("parallaxx", 1)),
                           up.parallax.y * static_cast<float>(m.Number("parallaxy", 1))};
-        layer.inheritedProperties = up.properties;
         ReadProperties(j, where, layer.properties, errors);
 
         int index = static_cast<int>(map.layers.size());
@@ -496,18 +540,22 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
             errors.push_back(where + ": image layers are not drawn; draw the picture as a tile layer");
             break;
         case TiledLayer::Type::Group: {
+            const json* sub = m.Array("layers");
+            if (sub && !sub->empty() && up.depth >= kTiledMaxGroupDepth) {
+                errors.push_back(where + ": groups nest more than " + std::to_string(kTiledMaxGroupDepth) +
+                                 " deep here; the layers inside are not read");
+                break;
+            }
             Inherited down;
             down.parent = index;
+            down.depth = up.depth + 1;
             down.path = layer.path;
             down.visible = layer.visible;
             down.opacity = layer.opacity;
             down.tint = layer.tint;
             down.offset = layer.offset;
             down.parallax = layer.parallax;
-            down.properties = up.properties;
-            for (const Property& p : layer.properties)
-                down.properties.push_back(p);
-            if (const json* sub = m.Array("layers")) ReadLayers(*sub, mapPath, down, map, errors);
+            if (sub) ReadLayers(*sub, mapPath, down, map, errors);
             break;
         }
         }
@@ -522,6 +570,19 @@ const TiledTileset* TiledMap::TilesetFor(uint32_t gid) const {
         if (gid >= static_cast<uint32_t>(ts.firstGid)) found = &ts;
     if (found && found->loaded && !found->Contains(gid)) return nullptr;
     return found;
+}
+
+std::vector<const Property*> TiledMap::InheritedProperties(const TiledLayer& layer) const {
+    std::vector<const TiledLayer*> groups;
+    // A layer's group always comes before it, so the walk ends.
+    for (int p = layer.parent; p >= 0 && static_cast<size_t>(p) < layers.size();
+         p = layers[static_cast<size_t>(p)].parent)
+        groups.push_back(&layers[static_cast<size_t>(p)]);
+    std::vector<const Property*> out;
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+        for (const Property& prop : (*g)->properties)
+            out.push_back(&prop);
+    return out;
 }
 
 std::vector<const TiledObject*> TiledMap::Objects() const {
@@ -566,6 +627,10 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
                    std::vector<std::string>& errors, const std::vector<std::string>& roots) {
     out = TiledMap();
     out.path = path;
+    if (int line = 0; !NestsAtMost(text, kTiledMaxJsonDepth, line)) {
+        errors.push_back(path + ": the map is refused: " + TooDeep(line));
+        return false;
+    }
     json j;
     try {
         j = json::parse(text);
@@ -583,7 +648,7 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
     };
     if (!j.is_object()) return fail("not a Tiled map (the JSON is not an object)");
     if (j.contains("type") && j["type"].is_string() && j["type"] != "map")
-        return fail("not a Tiled map (its type is " + j["type"].dump() + ")");
+        return fail("not a Tiled map (its type is " + Shown(j["type"]) + ")");
     for (const char* key : {"width", "height", "tilewidth", "tileheight"})
         if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() <= 0)
             return fail(std::string("not a Tiled map (\"") + key +
@@ -591,7 +656,7 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
     if (!j.contains("layers") || !j["layers"].is_array())
         return fail("not a Tiled map (\"layers\" is missing or not a list)");
     if (j.contains("orientation") && j["orientation"] != "orthogonal")
-        return fail("the map is " + j["orientation"].dump() + "; the loader reads orthogonal maps only");
+        return fail("the map is " + Shown(j["orientation"]) + "; the loader reads orthogonal maps only");
     if (j.contains("infinite") && j["infinite"] == true)
         return fail("the map is infinite; save it with a fixed size (Map > Map Properties > Infinite off)");
     out.width = j["width"].get<int>();

@@ -31,6 +31,9 @@
 namespace qm {
 
 constexpr int kTiledTileSize = 16;
+// Group layers nest at most this deep; JSON arrays and objects at most kTiledMaxJsonDepth.
+constexpr int kTiledMaxGroupDepth = 32;
+constexpr int kTiledMaxJsonDepth = 256;
 constexpr uint32_t kTiledFlipHorizontal = 0x80000000u;
 constexpr uint32_t kTiledFlipVertical = 0x40000000u;
 constexpr uint32_t kTiledFlipDiagonal = 0x20000000u;
@@ -102,11 +105,10 @@ struct TiledLayer {
     // Combined with the enclosing groups.
     bool visible = true;
     float opacity = 1;
-    Color tint{};                              // "tintcolor" (white when absent), multiplied through groups
-    Vec2 offset;                               // pixels, y down
-    Vec2 parallax{1, 1};                       // 1 = moves with the view
-    std::vector<Property> properties;          // own, in file order
-    std::vector<Property> inheritedProperties; // from enclosing groups, nearest last
+    Color tint{};                     // "tintcolor" (white when absent), multiplied through groups
+    Vec2 offset;                      // pixels, y down
+    Vec2 parallax{1, 1};              // 1 = moves with the view
+    std::vector<Property> properties; // own, in file order (the groups' are TiledMap::InheritedProperties)
     // Tile layers.
     int width = 0, height = 0;
     std::vector<uint32_t> gids; // row by row from the top, 0 = empty, flip bits masked off
@@ -125,6 +127,8 @@ struct TiledMap {
     std::vector<TiledTileset> tilesets; // by firstGid
     std::vector<TiledLayer> layers; // every layer, groups too, in file order (a group before its children)
 
+    // The properties of the groups around a layer, the outermost first.
+    std::vector<const Property*> InheritedProperties(const TiledLayer& layer) const;
     // The tileset that holds a (masked) gid, or null.
     const TiledTileset* TilesetFor(uint32_t gid) const;
     // Every object of every object layer, in file order.

@@ -230,4 +230,92 @@ TEST_F(BadMapTest, TheSceneLoaderRefusesUnsafeSceneNames) {
     EXPECT_EQ(seen[1].rfind("Scene \"/etc/passwd\" refused: the path is absolute", 0), 0u) << seen[1];
 }
 
+// ---------------------------------------------------------------- nesting
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// Groups `depth` deep around one tile layer.
+std::string NestedGroups(int depth) {
+    return Repeat(R"({"type": "group", "name": "g", "layers": [)", depth) +
+           R"({"type": "tilelayer", "name": "Deep", "width": 1, "height": 1, "data": [0]})" +
+           Repeat("]}", depth);
+}
+
+std::string MapWithLayers(const std::string& layers) {
+    return R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": [)" + layers + "]}";
+}
+
+// Deep nesting is refused before anything recursive sees it.
+TEST(BadMapNesting, GroupsAndJsonNestOnlyAsDeepAsTheLimits) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool readable;
+        std::string error; // "" = no error
+    };
+    const std::string deepPath = Repeat("g/", qm::kTiledMaxGroupDepth);
+    const Case cases[] = {
+        {"groups at the limit", MapWithLayers(NestedGroups(qm::kTiledMaxGroupDepth)), true, ""},
+        {"groups one deeper", MapWithLayers(NestedGroups(qm::kTiledMaxGroupDepth + 1)), true,
+         "m.tmj: layer \"" + deepPath +
+             "g\": groups nest more than 32 deep here; the layers inside are not read"},
+        {"groups 10,000 deep", MapWithLayers(NestedGroups(10000)), false,
+         "m.tmj: the map is refused: its JSON nests more than 256 levels deep (line 1)"},
+        {"a property value 100,000 arrays deep",
+         MapWithLayers(R"({"type": "objectgroup", "name": "O", "objects": [{"id": 1, "properties": [
+             {"name": "p", "type": "string", "value": )" +
+                       Repeat("[", 100000) + Repeat("]", 100000) + "}]}]}"),
+         false, "m.tmj: the map is refused: its JSON nests more than 256 levels deep (line 2)"},
+        {"brackets inside strings do not count",
+         MapWithLayers(R"({"type": "objectgroup", "name": ")" + Repeat("[{", 1000) +
+                       R"(\"", "objects": []})"),
+         true, ""},
+        {"a tile that is an array",
+         MapWithLayers(R"({"type": "tilelayer", "name": "L", "width": 1, "height": 1, "data": [[[1]]]})"),
+         true, "m.tmj: layer \"L\": tile 0 is an array, not a tile id"},
+        {"a property value that is an object",
+         MapWithLayers(
+             R"({"type": "objectgroup", "name": "O", "objects": [{"id": 1, "point": true, "properties": [
+             {"name": "p", "type": "int", "value": {"a": [1]}}]}]})"),
+         true, "m.tmj: object 1 \"\" (): property \"p\": the value an object is not a valid int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiledMap map;
+        std::vector<std::string> errors;
+        EXPECT_EQ(qm::ParseTiledMap(c.text, "m.tmj", map, errors), c.readable);
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.error);
+    }
+    // The layers above the limit are still read.
+    TiledMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(qm::ParseTiledMap(MapWithLayers(NestedGroups(40)), "m.tmj", map, errors));
+    EXPECT_EQ(map.layers.size(), static_cast<size_t>(qm::kTiledMaxGroupDepth + 1));
+}
+
+TEST_F(BadMapTest, ATilesetNestedTooDeepIsRefused) {
+    fs::path content = NewCase();
+    WriteText(content / "deep.tsj",
+              R"({"type": "tileset", "properties": )" + Repeat("[", 5000) + Repeat("]", 5000) + "}");
+    WriteText(content / "m.tmj", MapWithTileset("deep.tsj"));
+    TiledMap map;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(qm::ReadTiledMap((content / "m.tmj").string(), map, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("tileset \"deep.tsj\": " + (content / "deep.tsj").string() +
+                             " is refused: its JSON nests more than 256 levels deep (line 1)"),
+              std::string::npos)
+        << errors[0];
+}
+
 } // namespace

@@ -48,8 +48,8 @@ TEST(TiledMap, GroupLayersCombineWithTheirChildren) {
     EXPECT_FLOAT_EQ(far->opacity, 0.25f);
     EXPECT_EQ(far->parallax, (qm::Vec2{0.25f, 0.25f}));
     EXPECT_EQ(far->offset, (qm::Vec2{16, -16}));
-    ASSERT_EQ(far->inheritedProperties.size(), 1u);
-    EXPECT_EQ(far->inheritedProperties[0].name, "sortingLayer");
+    ASSERT_EQ(map.InheritedProperties(*far).size(), 1u);
+    EXPECT_EQ(map.InheritedProperties(*far)[0]->name, "sortingLayer");
     EXPECT_TRUE(far->properties.empty());
     EXPECT_FALSE(LayerByPath(map, "Secret")->visible);
 }
