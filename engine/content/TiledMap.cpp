@@ -2,7 +2,9 @@
 #include "engine/content/TiledMap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -18,12 +20,21 @@ std::string Quote(const std::string& s) {
 }
 
 // A value for an error line: numbers, booleans and (cut) strings as written, arrays and
-// objects by kind only (they may be huge, or nested deeper than is safe to print).
+// objects as [...] and {...} (they may be huge, or nested deeper than is safe to print).
 std::string Shown(const json& v) {
-    if (v.is_array()) return "an array";
-    if (v.is_object()) return "an object";
+    if (v.is_array()) return v.empty() ? "[]" : "[...]";
+    if (v.is_object()) return v.empty() ? "{}" : "{...}";
     if (v.is_string()) return Quote(v.get_ref<const std::string&>());
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) return "a number too large to hold";
     return v.dump();
+}
+
+// A limit for an error line: whole numbers without a fraction.
+std::string Figure(double d) {
+    if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return text;
 }
 
 // Whether arrays and objects in JSON text nest at most `limit` deep; `line` tells where
@@ -77,18 +88,33 @@ class Members {
         Wrong(key, "text");
         return def;
     }
-    double Number(const char* key, double def = 0) {
-        if (!Has(key)) return def;
-        if (j_[key].is_number()) return j_[key].get<double>();
-        Wrong(key, "number");
-        return def;
-    }
-    int Int(const char* key, int def = 0) {
+    // A number from lo to hi (finite), or def with an error naming the member.
+    double Number(const char* key, double def, double lo, double hi) {
         if (!Has(key)) return def;
         const json& v = j_[key];
-        if (v.is_number_integer() || (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()))
-            return static_cast<int>(v.get<double>());
-        Wrong(key, "whole number");
+        if (!v.is_number()) {
+            Wrong(key, "number");
+            return def;
+        }
+        double d = v.get<double>();
+        if (std::isfinite(d) && d >= lo && d <= hi) return d;
+        OutOfRange(key, v, "a number", lo, hi);
+        return def;
+    }
+    float Float(const char* key, float def, double lo, double hi) {
+        return static_cast<float>(Number(key, def, lo, hi));
+    }
+    // A whole number from lo to hi, or def with an error naming the member.
+    int Int(const char* key, int def, int lo, int hi) {
+        if (!Has(key)) return def;
+        const json& v = j_[key];
+        if (!v.is_number() || std::floor(v.get<double>()) != v.get<double>()) {
+            Wrong(key, "whole number");
+            return def;
+        }
+        double d = v.get<double>();
+        if (d >= lo && d <= hi) return static_cast<int>(d);
+        OutOfRange(key, v, "a whole number", lo, hi);
         return def;
     }
     bool Bool(const char* key, bool def) {
@@ -114,6 +140,10 @@ class Members {
     }
 
   private:
+    void OutOfRange(const char* key, const json& v, const char* what, double lo, double hi) {
+        errors_.push_back(where_ + ": " + Quote(key) + " is " + Shown(v) + "; it must be " + what + " from " +
+                          Figure(lo) + " to " + Figure(hi));
+    }
     void Wrong(const char* key, const char* wanted) {
         errors_.push_back(where_ + ": " + Quote(key) + " should be a " + wanted);
     }
@@ -148,10 +178,11 @@ void ReadProperties(const json& owner, const std::string& where, std::vector<Pro
             ok = value.is_boolean();
             if (ok) prop.value = PropertyValue::Bool(value.get<bool>());
         } else if (type == "int") {
-            ok = value.is_number_integer();
+            ok = value.is_number_integer() && std::fabs(value.get<double>()) <= kTiledMaxPropertyNumber;
             if (ok) prop.value = PropertyValue::Int(value.get<long long>());
         } else if (type == "float") {
-            ok = value.is_number();
+            ok = value.is_number() && std::isfinite(value.get<double>()) &&
+                 std::fabs(value.get<double>()) <= kTiledMaxPropertyNumber;
             if (ok) prop.value = PropertyValue::Float(value.get<double>());
         } else if (type == "string" || type == "file") {
             ok = value.is_string();
@@ -161,7 +192,7 @@ void ReadProperties(const json& owner, const std::string& where, std::vector<Pro
             ok = value.is_string() && Color::Parse(value.get<std::string>().c_str(), c, true);
             if (ok) prop.value = PropertyValue::MakeColor(c);
         } else if (type == "object") {
-            ok = value.is_number_integer() && value.get<long long>() >= 0;
+            ok = value.is_number_integer() && value.get<double>() >= 0 && value.get<double>() <= INT_MAX;
             if (ok) prop.value = PropertyValue::ObjectRef(static_cast<int>(value.get<long long>()));
         } else if (type == "class") {
             errors.push_back(prefix + "class properties are not supported; use one property per field");
@@ -171,7 +202,12 @@ void ReadProperties(const json& owner, const std::string& where, std::vector<Pro
             continue;
         }
         if (!ok) {
-            errors.push_back(prefix + "the value " + Shown(value) + " is not a valid " + type);
+            const std::string range =
+                " from " + Figure(-kTiledMaxPropertyNumber) + " to " + Figure(kTiledMaxPropertyNumber);
+            errors.push_back(prefix + "the value " + Shown(value) + " is not " +
+                             (type == "int"     ? "a whole number" + range
+                              : type == "float" ? "a number" + range
+                                                : "a valid " + type));
             continue;
         }
         // A later property of the same name replaces an earlier one.
@@ -200,14 +236,16 @@ void ReadTilesetBody(const json& j, const std::string& where, TiledTileset& ts,
     Members m(j, where, errors);
     ts.name = m.String("name");
     ts.image = m.String("image");
-    ts.imageWidth = m.Int("imagewidth");
-    ts.imageHeight = m.Int("imageheight");
-    ts.columns = m.Int("columns");
-    ts.tileCount = m.Int("tilecount");
-    ts.tileWidth = m.Int("tilewidth");
-    ts.tileHeight = m.Int("tileheight");
-    ts.margin = m.Int("margin");
-    ts.spacing = m.Int("spacing");
+    const int before = static_cast<int>(errors.size());
+    ts.imageWidth = m.Int("imagewidth", 0, 0, kTiledMaxImagePixels);
+    ts.imageHeight = m.Int("imageheight", 0, 0, kTiledMaxImagePixels);
+    ts.columns = m.Int("columns", 0, 0, kTiledMaxImagePixels);
+    ts.tileCount = m.Int("tilecount", 0, 0, kTiledMaxGid - ts.firstGid + 1);
+    ts.tileWidth = m.Int("tilewidth", 0, 0, kTiledMaxImagePixels);
+    ts.tileHeight = m.Int("tileheight", 0, 0, kTiledMaxImagePixels);
+    ts.margin = m.Int("margin", 0, 0, kTiledMaxImagePixels);
+    ts.spacing = m.Int("spacing", 0, 0, kTiledMaxImagePixels);
+    const bool numbersOk = static_cast<int>(errors.size()) == before;
     ReadProperties(j, where, ts.properties, errors);
     ts.sheet = SheetFromImage(ts.image);
     for (const Property& p : ts.properties) {
@@ -228,6 +266,12 @@ void ReadTilesetBody(const json& j, const std::string& where, TiledTileset& ts,
                 errors.push_back(where + ": a tile without an id");
                 continue;
             }
+            const int lastId = ts.tileCount > 0 ? ts.tileCount - 1 : kTiledMaxGid - ts.firstGid;
+            if (t["id"].get<double>() < 0 || t["id"].get<double>() > lastId) {
+                errors.push_back(where + ": a tile's \"id\" is " + Shown(t["id"]) +
+                                 "; it must be from 0 to " + std::to_string(lastId));
+                continue;
+            }
             int id = t["id"].get<int>();
             std::string tileWhere = where + ": tile " + std::to_string(id);
             Members tm(t, tileWhere, errors);
@@ -238,18 +282,20 @@ void ReadTilesetBody(const json& j, const std::string& where, TiledTileset& ts,
             if (!tile.cls.empty() || !tile.properties.empty()) ts.tiles[id] = std::move(tile);
         }
     }
-    ts.loaded = true;
+    // A tileset with a number out of range draws nothing (its tiles read as in no tileset).
+    ts.loaded = numbersOk;
 }
 
 void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<std::string>& roots,
                  TiledMap& map, std::vector<std::string>& errors) {
     TiledTileset ts;
     Members m(ref, mapPath + ": tileset", errors);
-    ts.firstGid = m.Int("firstgid", 0);
-    if (ts.firstGid <= 0) {
+    if (!m.Has("firstgid")) {
         errors.push_back(mapPath + ": a tileset without a valid \"firstgid\"");
         return;
     }
+    ts.firstGid = m.Int("firstgid", 0, 1, kTiledMaxGid);
+    if (ts.firstGid <= 0) return; // reported
     std::string source = m.String("source");
     if (source.empty()) {
         // Embedded in the map.
@@ -295,6 +341,7 @@ void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<
 struct Inherited {
     int parent = -1;
     int depth = 0; // how many groups enclose the layers
+    bool tilesetsRead = true;
     std::string path;
     bool visible = true;
     float opacity = 1;
@@ -318,17 +365,22 @@ bool ReadGid(const json& v, uint32_t& gid) {
     return true;
 }
 
-void ReadTileData(const json& j, const std::string& where, const TiledMap& map, TiledLayer& layer,
-                  std::vector<std::string>& errors) {
+// `tilesetsRead`: false when a tileset of the map was left out (reported), so that its
+// tiles are not reported again as in no tileset.
+void ReadTileData(const json& j, const std::string& where, const TiledMap& map, bool tilesetsRead,
+                  TiledLayer& layer, std::vector<std::string>& errors) {
     Members m(j, where, errors);
     if (m.Has("chunks")) {
         errors.push_back(where + ": the layer is infinite (chunks); the loader reads finite maps only");
         return;
     }
-    layer.width = m.Int("width");
-    layer.height = m.Int("height");
-    std::string encoding = m.String("encoding", "csv");
-    std::string compression = m.String("compression");
+    const size_t before = errors.size();
+    layer.width = m.Int("width", 0, 1, kTiledMaxMapTiles);
+    layer.height = m.Int("height", 0, 1, kTiledMaxMapTiles);
+    if (errors.size() != before) return;
+    auto shortly = [](std::string text) { return text.size() > 32 ? text.substr(0, 32) + "..." : text; };
+    std::string encoding = shortly(m.String("encoding", "csv"));
+    std::string compression = shortly(m.String("compression"));
     if (encoding != "csv") {
         errors.push_back(where + ": tile data is " + encoding + "-encoded" +
                          (compression.empty() ? std::string() : " and " + compression + "-compressed") +
@@ -342,6 +394,12 @@ void ReadTileData(const json& j, const std::string& where, const TiledMap& map, 
     const json& data = j["data"];
     size_t cells =
         static_cast<size_t>(std::max(0, layer.width)) * static_cast<size_t>(std::max(0, layer.height));
+    if (cells > kTiledMaxLayerCells) {
+        errors.push_back(where + ": is " + std::to_string(layer.width) + " x " +
+                         std::to_string(layer.height) + " tiles; a layer holds at most " +
+                         std::to_string(kTiledMaxLayerCells));
+        return;
+    }
     if (layer.width <= 0 || layer.height <= 0 || data.size() != cells) {
         errors.push_back(where + ": has " + std::to_string(data.size()) + " tiles for a size of " +
                          std::to_string(layer.width) + " x " + std::to_string(layer.height));
@@ -373,7 +431,7 @@ void ReadTileData(const json& j, const std::string& where, const TiledMap& map, 
             layer.gids[i] = 0;
         }
     }
-    if (unknown > 0)
+    if (unknown > 0 && tilesetsRead)
         errors.push_back(where + ": " + firstUnknown + " is in no tileset" +
                          (unknown > 1 ? " (and " + std::to_string(unknown - 1) + " more)" : std::string()));
 }
@@ -416,7 +474,7 @@ void ReadObject(const json& j, const std::string& mapPath, const TiledMap& map, 
     std::vector<std::string> local;
     {
         Members quiet(j, mapPath, local);
-        o.id = quiet.Int("id");
+        o.id = quiet.Int("id", 0, 0, INT_MAX);
         o.name = quiet.String("name");
         o.cls = quiet.String("class");
         if (o.cls.empty()) o.cls = quiet.String("type");
@@ -424,11 +482,22 @@ void ReadObject(const json& j, const std::string& mapPath, const TiledMap& map, 
     std::string where = DescribeTiledObject(mapPath, o);
     Members m(j, where, errors);
     if (!local.empty()) errors.push_back(where + ": the id, name or class has the wrong kind of value");
-    o.x = static_cast<float>(m.Number("x"));
-    o.y = static_cast<float>(m.Number("y"));
-    o.width = static_cast<float>(m.Number("width"));
-    o.height = static_cast<float>(m.Number("height"));
-    o.rotation = static_cast<float>(m.Number("rotation"));
+    // An object whose place, size or turn is out of range is left out (its first such
+    // member reported).
+    const struct {
+        const char* key;
+        float& value;
+        double lo, hi;
+    } numbers[] = {{"x", o.x, -kTiledMaxCoordinate, kTiledMaxCoordinate},
+                   {"y", o.y, -kTiledMaxCoordinate, kTiledMaxCoordinate},
+                   {"width", o.width, 0, kTiledMaxCoordinate},
+                   {"height", o.height, 0, kTiledMaxCoordinate},
+                   {"rotation", o.rotation, -360, 360}};
+    for (const auto& n : numbers) {
+        const size_t before = errors.size();
+        n.value = m.Float(n.key, 0, n.lo, n.hi);
+        if (errors.size() != before) return;
+    }
     o.visible = m.Bool("visible", true);
     if (m.Has("template"))
         errors.push_back(where + ": uses the object template " + Quote(m.String("template")) +
@@ -449,11 +518,26 @@ void ReadObject(const json& j, const std::string& mapPath, const TiledMap& map, 
         o.shape = TiledObject::Shape::Ellipse;
     } else if (m.Has("polygon") || m.Has("polyline")) {
         o.shape = m.Has("polygon") ? TiledObject::Shape::Polygon : TiledObject::Shape::Polyline;
-        if (const json* pts = m.Array(m.Has("polygon") ? "polygon" : "polyline"))
-            for (const json& p : *pts)
-                if (p.is_object() && p.contains("x") && p.contains("y") && p["x"].is_number() &&
-                    p["y"].is_number())
-                    o.points.push_back({p["x"].get<float>(), p["y"].get<float>()});
+        const char* key = m.Has("polygon") ? "polygon" : "polyline";
+        if (const json* pts = m.Array(key)) {
+            for (const json& p : *pts) {
+                auto coordinate = [&](const char* axis, float& out) {
+                    if (!p.is_object() || !p.contains(axis) || !p[axis].is_number()) return false;
+                    double d = p[axis].get<double>();
+                    out = static_cast<float>(d);
+                    return std::isfinite(d) && std::fabs(d) <= kTiledMaxCoordinate;
+                };
+                Vec2 v;
+                if (!coordinate("x", v.x) || !coordinate("y", v.y)) {
+                    errors.push_back(where + ": " + Quote(key) +
+                                     " has a point that is not two numbers from " +
+                                     Figure(-kTiledMaxCoordinate) + " to " + Figure(kTiledMaxCoordinate));
+                    o.points.clear();
+                    break;
+                }
+                o.points.push_back(v);
+            }
+        }
     } else if (m.Has("text")) {
         o.shape = TiledObject::Shape::Text;
     }
@@ -509,26 +593,32 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
             errors.push_back(where + ": unknown layer type " + Quote(type));
             continue;
         }
-        layer.id = m.Int("id");
+        layer.id = m.Int("id", 0, 0, INT_MAX);
         layer.parent = up.parent;
         layer.visibleSelf = m.Bool("visible", true);
-        layer.opacitySelf = static_cast<float>(m.Number("opacity", 1));
+        layer.opacitySelf = m.Float("opacity", 1, 0, 1);
         layer.visible = up.visible && layer.visibleSelf;
         layer.opacity = up.opacity * layer.opacitySelf;
         Color tint{};
         m.Color("tintcolor", tint);
         layer.tint = {up.tint.r * tint.r, up.tint.g * tint.g, up.tint.b * tint.b, up.tint.a * tint.a};
-        layer.offset = up.offset +
-                       Vec2{static_cast<float>(m.Number("offsetx")), static_cast<float>(m.Number("offsety"))};
-        layer.parallax = {up.parallax.x * static_cast<float>(m.Number("parallaxx", 1)),
-                          up.parallax.y * static_cast<float>(m.Number("parallaxy", 1))};
+        layer.offset = up.offset + Vec2{m.Float("offsetx", 0, -kTiledMaxCoordinate, kTiledMaxCoordinate),
+                                        m.Float("offsety", 0, -kTiledMaxCoordinate, kTiledMaxCoordinate)};
+        layer.parallax = {up.parallax.x * m.Float("parallaxx", 1, -kTiledMaxParallax, kTiledMaxParallax),
+                          up.parallax.y * m.Float("parallaxy", 1, -kTiledMaxParallax, kTiledMaxParallax)};
+        if (std::fabs(layer.parallax.x) > kTiledMaxParallax ||
+            std::fabs(layer.parallax.y) > kTiledMaxParallax) {
+            errors.push_back(where + ": its parallax with its groups' is more than " +
+                             Figure(kTiledMaxParallax));
+            layer.parallax = up.parallax;
+        }
         ReadProperties(j, where, layer.properties, errors);
 
         int index = static_cast<int>(map.layers.size());
         map.layers.push_back(layer);
         switch (layer.type) {
         case TiledLayer::Type::Tiles:
-            ReadTileData(j, where, map, map.layers[static_cast<size_t>(index)], errors);
+            ReadTileData(j, where, map, up.tilesetsRead, map.layers[static_cast<size_t>(index)], errors);
             break;
         case TiledLayer::Type::Objects:
             if (const json* objects = m.Array("objects"))
@@ -549,6 +639,7 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
             Inherited down;
             down.parent = index;
             down.depth = up.depth + 1;
+            down.tilesetsRead = up.tilesetsRead;
             down.path = layer.path;
             down.visible = layer.visible;
             down.opacity = layer.opacity;
@@ -634,12 +725,13 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → from "parse error";
+        // "[json.exception.out_of_range.406] number overflow parsing '1e400'" → from "number".
         std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → from "parse error".
-        size_t at = what.find("parse error");
-        errors.push_back(path + ": not a JSON map (" + (at == std::string::npos ? what : what.substr(at)) +
-                         ")");
+        size_t at = what.find("] ");
+        errors.push_back(path + ": not a JSON map (" +
+                         (at == std::string::npos ? what : what.substr(at + 2)) + ")");
         return false;
     }
     auto fail = [&](const std::string& why) {
@@ -650,9 +742,17 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
     if (j.contains("type") && j["type"].is_string() && j["type"] != "map")
         return fail("not a Tiled map (its type is " + Shown(j["type"]) + ")");
     for (const char* key : {"width", "height", "tilewidth", "tileheight"})
-        if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() <= 0)
+        if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<double>() <= 0)
             return fail(std::string("not a Tiled map (\"") + key +
                         "\" is missing or not a positive whole number)");
+    for (const char* key : {"width", "height"})
+        if (j[key].get<double>() > kTiledMaxMapTiles)
+            return fail(std::string("\"") + key + "\" is " + Shown(j[key]) + " tiles; maps are at most " +
+                        std::to_string(kTiledMaxMapTiles) + " tiles wide and high");
+    for (const char* key : {"tilewidth", "tileheight"})
+        if (j[key].get<double>() != kTiledTileSize)
+            return fail("the tiles are " + Shown(j["tilewidth"]) + " x " + Shown(j["tileheight"]) +
+                        " px; the game's tiles are 16 x 16");
     if (!j.contains("layers") || !j["layers"].is_array())
         return fail("not a Tiled map (\"layers\" is missing or not a list)");
     if (j.contains("orientation") && j["orientation"] != "orthogonal")
@@ -663,9 +763,6 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
     out.height = j["height"].get<int>();
     out.tileWidth = j["tilewidth"].get<int>();
     out.tileHeight = j["tileheight"].get<int>();
-    if (out.tileWidth != kTiledTileSize || out.tileHeight != kTiledTileSize)
-        return fail("the tiles are " + std::to_string(out.tileWidth) + " x " +
-                    std::to_string(out.tileHeight) + " px; the game's tiles are 16 x 16");
 
     Members m(j, path, errors);
     out.hasBackgroundColor = m.Color("backgroundcolor", out.backgroundColor);
@@ -682,7 +779,10 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
             out.tilesets.begin(), out.tilesets.end(),
             [](const TiledTileset& a, const TiledTileset& b) { return a.firstGid < b.firstGid; });
     }
-    ReadLayers(j["layers"], path, Inherited{}, out, errors);
+    Inherited top;
+    top.tilesetsRead =
+        !m.Has("tilesets") || (j["tilesets"].is_array() && j["tilesets"].size() == out.tilesets.size());
+    ReadLayers(j["layers"], path, top, out, errors);
     return true;
 }
 

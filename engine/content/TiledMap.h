@@ -31,9 +31,18 @@
 namespace qm {
 
 constexpr int kTiledTileSize = 16;
+// What a map may hold: every number read is checked against these before use (an
+// error names the file, the layer, object or tileset and the member).
 // Group layers nest at most this deep; JSON arrays and objects at most kTiledMaxJsonDepth.
 constexpr int kTiledMaxGroupDepth = 32;
 constexpr int kTiledMaxJsonDepth = 256;
+constexpr int kTiledMaxMapTiles = 16384;                // width and height of the map and of each tile layer
+constexpr size_t kTiledMaxLayerCells = size_t{1} << 24; // width x height of one tile layer
+constexpr double kTiledMaxCoordinate = 1 << 20;         // pixels: object positions and sizes, points, offsets
+constexpr double kTiledMaxParallax = 100;               // a layer's parallax factor, also with its groups'
+constexpr int kTiledMaxGid = 0x0FFFFFFF;                // the highest tile id (the bits above are flips)
+constexpr int kTiledMaxImagePixels = 1 << 16;   // a tileset's picture, tile size, columns, margin, spacing
+constexpr double kTiledMaxPropertyNumber = 1e6; // int and float properties, either sign
 constexpr uint32_t kTiledFlipHorizontal = 0x80000000u;
 constexpr uint32_t kTiledFlipVertical = 0x40000000u;
 constexpr uint32_t kTiledFlipDiagonal = 0x20000000u;

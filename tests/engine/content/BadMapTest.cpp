@@ -5,10 +5,13 @@
 #include "engine/content/TiledMap.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourcePath.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/content/ContentTestSupport.h"
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -277,12 +280,14 @@ TEST(BadMapNesting, GroupsAndJsonNestOnlyAsDeepAsTheLimits) {
          true, ""},
         {"a tile that is an array",
          MapWithLayers(R"({"type": "tilelayer", "name": "L", "width": 1, "height": 1, "data": [[[1]]]})"),
-         true, "m.tmj: layer \"L\": tile 0 is an array, not a tile id"},
+         true, "m.tmj: layer \"L\": tile 0 is [...], not a tile id"},
         {"a property value that is an object",
          MapWithLayers(
              R"({"type": "objectgroup", "name": "O", "objects": [{"id": 1, "point": true, "properties": [
              {"name": "p", "type": "int", "value": {"a": [1]}}]}]})"),
-         true, "m.tmj: object 1 \"\" (): property \"p\": the value an object is not a valid int"},
+         true,
+         "m.tmj: object 1 \"\" (): property \"p\": the value {...} is not a whole number from -1000000 to "
+         "1000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +321,165 @@ TEST_F(BadMapTest, ATilesetNestedTooDeepIsRefused) {
                              " is refused: its JSON nests more than 256 levels deep (line 1)"),
               std::string::npos)
         << errors[0];
+}
+
+// ---------------------------------------------------------------- numbers
+
+// A map of one 2 x 1 tile layer, with `extra` members on the map and one more layer.
+std::string MapWith(const std::string& mapMembers, const std::string& layer) {
+    return R"({"width": 2, "height": 1, "tilewidth": 16, "tileheight": 16, )" + mapMembers +
+           R"( "layers": [{"type": "tilelayer", "name": "Ground", "width": 2, "height": 1, "data": [0, 0]})" +
+           (layer.empty() ? "" : ", " + layer) + "]}";
+}
+std::string ObjectWith(const std::string& members) {
+    return R"({"type": "objectgroup", "name": "O", "objects": [{"id": 1, "name": "T", )" + members + "}]}";
+}
+std::string TilesetWith(const std::string& members) {
+    return R"("tilesets": [{"name": "t", "image": "t.png", "tilewidth": 16, "tileheight": 16, )" + members +
+           "}],";
+}
+
+// Every number a map gives is finite and in a sane range before anything uses it; one
+// that is not is one error naming the file, the layer, object or tileset and the member.
+TEST(BadMapNumbers, EveryNumberIsCheckedBeforeUse) {
+    struct Case {
+        std::string text;
+        bool readable;
+        std::string error;
+    };
+    const std::string pos = "; it must be a number from -1048576 to 1048576";
+    const Case cases[] = {
+        // The map.
+        {R"({"width": 2147483647, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": []})", false,
+         "m.tmj: \"width\" is 2147483647 tiles; maps are at most 16384 tiles wide and high"},
+        {R"({"width": 1, "height": 10000000000, "tilewidth": 16, "tileheight": 16, "layers": []})", false,
+         "m.tmj: \"height\" is 10000000000 tiles; maps are at most 16384 tiles wide and high"},
+        {R"({"width": 1, "height": 1, "tilewidth": 2147483647, "tileheight": 16, "layers": []})", false,
+         "m.tmj: the tiles are 2147483647 x 16 px; the game's tiles are 16 x 16"},
+        {R"({"width": 1.5, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": []})", false,
+         "m.tmj: not a Tiled map (\"width\" is missing or not a positive whole number)"},
+        // Objects.
+        {MapWith("", ObjectWith(R"("x": 1e39)")), true, "m.tmj: object 1 \"T\" (): \"x\" is 1e+39" + pos},
+        {MapWith("", ObjectWith(R"("x": 1e308, "y": 0)")), true,
+         "m.tmj: object 1 \"T\" (): \"x\" is 1e+308" + pos},
+        {MapWith("", ObjectWith(R"("y": -1e308)")), true, "m.tmj: object 1 \"T\" (): \"y\" is -1e+308" + pos},
+        {MapWith("", ObjectWith(R"("x": 2147483647)")), true,
+         "m.tmj: object 1 \"T\" (): \"x\" is 2147483647" + pos},
+        {MapWith("", ObjectWith(R"("x": 1e400)")), false,
+         "m.tmj: not a JSON map (number overflow parsing '1e400')"},
+        {MapWith("", ObjectWith(R"("width": 1e9, "height": 16)")), true,
+         "m.tmj: object 1 \"T\" (): \"width\" is 1000000000.0; it must be a number from 0 to 1048576"},
+        {MapWith("", ObjectWith(R"("height": -5)")), true,
+         "m.tmj: object 1 \"T\" (): \"height\" is -5; it must be a number from 0 to 1048576"},
+        {MapWith("", ObjectWith(R"("rotation": 1e30)")), true,
+         "m.tmj: object 1 \"T\" (): \"rotation\" is 1e+30; it must be a number from -360 to 360"},
+        {MapWith("", ObjectWith(R"("polygon": [{"x": 0, "y": 0}, {"x": 1e39, "y": 0}])")), true,
+         "m.tmj: object 1 \"T\" (): \"polygon\" has a point that is not two numbers from -1048576 to "
+         "1048576"},
+        {MapWith("", R"({"type": "objectgroup", "name": "O", "objects": [{"id": 2147483648, "name": "T"}]})"),
+         true, "m.tmj: object 0 \"T\" (): the id, name or class has the wrong kind of value"},
+        {MapWith("", ObjectWith(R"("gid": 4294967296)")), true,
+         "m.tmj: object 1 \"T\" (): \"gid\" is not a tile id"},
+        // Layers.
+        {MapWith("", R"({"type": "tilelayer", "name": "L", "width": 2147483647, "height": 2, "data": [1]})"),
+         true, "m.tmj: layer \"L\": \"width\" is 2147483647; it must be a whole number from 1 to 16384"},
+        {MapWith("", R"({"type": "tilelayer", "name": "L", "width": 16384, "height": 16384, "data": []})"),
+         true, "m.tmj: layer \"L\": is 16384 x 16384 tiles; a layer holds at most 16777216"},
+        {MapWith("",
+                 R"({"type": "tilelayer", "name": "L", "width": 2, "height": 1, "data": [1, 4294967296]})"),
+         true, "m.tmj: layer \"L\": tile 1 is 4294967296, not a tile id"},
+        {MapWith("", R"({"type": "objectgroup", "name": "L", "offsetx": 1e39, "objects": []})"), true,
+         "m.tmj: layer \"L\": \"offsetx\" is 1e+39" + pos},
+        {MapWith("", R"({"type": "objectgroup", "name": "L", "parallaxy": -1e30, "objects": []})"), true,
+         "m.tmj: layer \"L\": \"parallaxy\" is -1e+30; it must be a number from -100 to 100"},
+        {MapWith("", R"({"type": "group", "name": "G", "parallaxx": 50, "layers": [
+             {"type": "objectgroup", "name": "L", "parallaxx": 50, "objects": []}]})"),
+         true, "m.tmj: layer \"G/L\": its parallax with its groups' is more than 100"},
+        {MapWith("", R"({"type": "objectgroup", "name": "L", "opacity": 2, "objects": []})"), true,
+         "m.tmj: layer \"L\": \"opacity\" is 2; it must be a number from 0 to 1"},
+        {MapWith("", R"({"type": "objectgroup", "name": "L", "id": -1, "objects": []})"), true,
+         "m.tmj: layer \"L\": \"id\" is -1; it must be a whole number from 0 to 2147483647"},
+        // Tilesets.
+        {MapWith(TilesetWith(R"("firstgid": 1, "tilecount": 2147483647, "columns": 8)"), ""), true,
+         "m.tmj: tileset \"t\": \"tilecount\" is 2147483647; it must be a whole number from 0 to 268435455"},
+        {MapWith(TilesetWith(R"("firstgid": 2147483647, "tilecount": 8)"), ""), true,
+         "m.tmj: tileset: \"firstgid\" is 2147483647; it must be a whole number from 1 to 268435455"},
+        {MapWith(TilesetWith(R"("firstgid": 268435455, "tilecount": 2)"), ""), true,
+         "m.tmj: tileset \"t\": \"tilecount\" is 2; it must be a whole number from 0 to 1"},
+        {MapWith(TilesetWith(R"("firstgid": 1, "columns": -1)"), ""), true,
+         "m.tmj: tileset \"t\": \"columns\" is -1; it must be a whole number from 0 to 65536"},
+        {MapWith(TilesetWith(R"("firstgid": 1, "margin": 1e9)"), ""), true,
+         "m.tmj: tileset \"t\": \"margin\" is 1000000000.0; it must be a whole number from 0 to 65536"},
+        {MapWith(TilesetWith(R"("firstgid": 1, "spacing": -3)"), ""), true,
+         "m.tmj: tileset \"t\": \"spacing\" is -3; it must be a whole number from 0 to 65536"},
+        {MapWith(TilesetWith(R"("firstgid": 1, "imagewidth": 2147483647)"), ""), true,
+         "m.tmj: tileset \"t\": \"imagewidth\" is 2147483647; it must be a whole number from 0 to 65536"},
+        {MapWith(
+             TilesetWith(R"("firstgid": 1, "tilecount": 8, "tiles": [{"id": 2147483648, "type": "Probe"}])"),
+             ""),
+         true, "m.tmj: tileset \"t\": a tile's \"id\" is 2147483648; it must be from 0 to 7"},
+        // Numeric properties.
+        {MapWith("", ObjectWith(R"("properties": [{"name": "n", "type": "int", "value": 2147483648}])")),
+         true,
+         "m.tmj: object 1 \"T\" (): property \"n\": the value 2147483648 is not a whole number from -1000000 "
+         "to "
+         "1000000"},
+        {MapWith("", ObjectWith(R"("properties": [{"name": "f", "type": "float", "value": -1e39}])")), true,
+         "m.tmj: object 1 \"T\" (): property \"f\": the value -1e+39 is not a number from -1000000 to "
+         "1000000"},
+        {MapWith("", ObjectWith(R"("properties": [{"name": "o", "type": "object", "value": 4294967296}])")),
+         true, "m.tmj: object 1 \"T\" (): property \"o\": the value 4294967296 is not a valid object"},
+        {MapWith(R"("properties": [{"name": "n", "type": "float", "value": -1e400}],)", ""), false,
+         "m.tmj: not a JSON map (number overflow parsing '-1e400')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TiledMap map;
+        std::vector<std::string> errors;
+        EXPECT_EQ(qm::ParseTiledMap(c.text, "m.tmj", map, errors), c.readable);
+        ASSERT_EQ(errors.size(), 1u) << errors.front() << "\n" << errors.back();
+        EXPECT_EQ(errors[0], c.error);
+        // Nothing out of range is left in what was read.
+        for (const qm::TiledLayer& l : map.layers) {
+            EXPECT_TRUE(std::isfinite(l.offset.x) && std::isfinite(l.offset.y));
+            EXPECT_LE(std::fabs(l.parallax.x), qm::kTiledMaxParallax);
+            EXPECT_LE(l.gids.size(), qm::kTiledMaxLayerCells);
+        }
+        for (const qm::TiledObject* o : map.Objects()) {
+            EXPECT_LE(std::fabs(o->position.x) + std::fabs(o->position.y), 2 * qm::kTiledMaxCoordinate / 16);
+            EXPECT_LE(std::fabs(o->size.x) + std::fabs(o->size.y), 2 * qm::kTiledMaxCoordinate / 16);
+        }
+        for (const qm::TiledTileset& ts : map.tilesets)
+            EXPECT_LE(static_cast<long long>(ts.firstGid) + ts.tileCount, qm::kTiledMaxGid + 1ll);
+    }
+}
+
+// What reached the physics engine before: bodies far beyond any number it can hold.
+// Such objects are left out; the rest of the scene runs.
+TEST(BadMapNumbers, ObjectsOutOfRangeNeverReachThePhysics) {
+    qm::Log::SetEcho(false);
+    qm::Prefab::Register("TestCrate", [](qm::GameObject& go) { go.AddComponent<qm::BoxCollider2D>(); });
+    qm::World world;
+    const std::string text = MapWith("", R"({"type": "objectgroup", "name": "O", "objects": [
+        {"id": 1, "name": "Far", "type": "TestCrate", "x": 1e39, "y": 1e308, "width": 16, "height": 16},
+        {"id": 2, "name": "Huge", "type": "TestCrate", "x": 0, "y": 0, "width": 1e9, "height": 1e9},
+        {"id": 3, "name": "Near", "type": "TestCrate", "x": 0, "y": 0, "width": 16, "height": 16}]})");
+    fs::path file = fs::temp_directory_path() / "qm_bad_maps_crates.tmj";
+    std::ofstream(file) << text;
+    qm::SceneLoadReport report;
+    EXPECT_FALSE(qm::LoadTiledScene(world, file.string(), &report));
+    fs::remove(file);
+    ASSERT_EQ(report.errors.size(), 2u);
+    EXPECT_NE(report.errors[0].find("object 1 \"Far\" (TestCrate): \"x\" is 1e+39"), std::string::npos);
+    EXPECT_NE(report.errors[1].find("object 2 \"Huge\" (TestCrate): \"width\" is 1000000000.0"),
+              std::string::npos);
+    EXPECT_EQ(world.FindIncludingInactive("Far"), nullptr);
+    EXPECT_EQ(world.FindIncludingInactive("Huge"), nullptr);
+    ASSERT_NE(world.Find("Near"), nullptr);
+    qm::PhysicsWorld::Ensure(world).SyncTransforms();
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(world.Find("Near")->transform().position().x, 0.5f);
+    qm::Log::SetEcho(true);
 }
 
 } // namespace
