@@ -338,7 +338,21 @@ void ReadTileset(const json& ref, const std::string& mapPath, const std::vector<
     map.tilesets.push_back(std::move(ts));
 }
 
+// What the whole map has used of its limits; each limit is reported once.
+struct Budget {
+    size_t cells = 0, objects = 0, copiedBytes = 0;
+    bool layersFull = false, cellsFull = false, objectsFull = false, copiesFull = false;
+};
+
+size_t PropertyBytes(const std::vector<Property>& props) {
+    size_t n = 0;
+    for (const Property& p : props)
+        n += sizeof(Property) + p.name.size() + p.value.text.size();
+    return n;
+}
+
 struct Inherited {
+    Budget* budget = nullptr;
     int parent = -1;
     int depth = 0; // how many groups enclose the layers
     bool tilesetsRead = true;
@@ -368,7 +382,7 @@ bool ReadGid(const json& v, uint32_t& gid) {
 // `tilesetsRead`: false when a tileset of the map was left out (reported), so that its
 // tiles are not reported again as in no tileset.
 void ReadTileData(const json& j, const std::string& where, const TiledMap& map, bool tilesetsRead,
-                  TiledLayer& layer, std::vector<std::string>& errors) {
+                  Budget& budget, TiledLayer& layer, std::vector<std::string>& errors) {
     Members m(j, where, errors);
     if (m.Has("chunks")) {
         errors.push_back(where + ": the layer is infinite (chunks); the loader reads finite maps only");
@@ -405,6 +419,15 @@ void ReadTileData(const json& j, const std::string& where, const TiledMap& map, 
                          std::to_string(layer.width) + " x " + std::to_string(layer.height));
         return;
     }
+    if (budget.cells + cells > kTiledMaxMapCells) {
+        if (!budget.cellsFull)
+            errors.push_back(where + ": the map's tile layers hold more than " +
+                             std::to_string(kTiledMaxMapCells) +
+                             " tiles with this one; it is not read (nor any later layer that goes over)");
+        budget.cellsFull = true;
+        return;
+    }
+    budget.cells += cells;
     layer.gids.assign(cells, 0);
     layer.flips.assign(cells, 0);
     int unknown = 0;
@@ -464,7 +487,15 @@ void Place(TiledObject& o, Vec2 layerOffset) {
 }
 
 void ReadObject(const json& j, const std::string& mapPath, const TiledMap& map, int layerIndex, Vec2 offset,
-                TiledLayer& layer, std::vector<std::string>& errors) {
+                Budget& budget, TiledLayer& layer, std::vector<std::string>& errors) {
+    if (budget.objects >= kTiledMaxObjects) {
+        if (!budget.objectsFull)
+            errors.push_back(mapPath + ": layer " + Quote(layer.path) + ": the map has more than " +
+                             std::to_string(kTiledMaxObjects) + " objects; the rest are not read");
+        budget.objectsFull = true;
+        return;
+    }
+    ++budget.objects;
     TiledObject o;
     o.layer = layerIndex;
     if (!j.is_object()) {
@@ -549,7 +580,17 @@ void ReadObject(const json& j, const std::string& mapPath, const TiledMap& map, 
             auto t = ts->tiles.find(static_cast<int>(o.gid) - ts->firstGid);
             if (t != ts->tiles.end()) {
                 if (o.cls.empty()) o.cls = t->second.cls;
-                o.properties = t->second.properties;
+                // Every tile object copies its tile's properties: the copies have a limit.
+                const size_t bytes = PropertyBytes(t->second.properties);
+                if (budget.copiedBytes + bytes <= kTiledMaxCopiedBytes) {
+                    budget.copiedBytes += bytes;
+                    o.properties = t->second.properties;
+                } else if (!budget.copiesFull) {
+                    budget.copiesFull = true;
+                    errors.push_back(where + ": the tile objects copy more than " +
+                                     std::to_string(kTiledMaxCopiedBytes >> 20) +
+                                     " MiB of their tiles' properties; this one and later ones get none");
+                }
             }
         } else if (o.gid != 0) {
             errors.push_back(where + ": tile " + std::to_string(o.gid) + " is in no tileset");
@@ -574,9 +615,22 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
             errors.push_back(mapPath + ": a layer that is not a JSON object");
             continue;
         }
+        if (map.layers.size() >= kTiledMaxLayers) {
+            if (!up.budget->layersFull)
+                errors.push_back(mapPath + ": the map has more than " + std::to_string(kTiledMaxLayers) +
+                                 " layers; the rest are not read");
+            up.budget->layersFull = true;
+            return;
+        }
         TiledLayer layer;
         std::vector<std::string> quiet;
         layer.name = Members(j, mapPath, quiet).String("name");
+        if (layer.name.size() > kTiledMaxNameBytes) {
+            errors.push_back(mapPath + ": layer " + Quote(layer.name) + ": its name is " +
+                             std::to_string(layer.name.size()) + " bytes long; names are at most " +
+                             std::to_string(kTiledMaxNameBytes) + "; the layer is not read");
+            continue;
+        }
         layer.path = up.path.empty() ? layer.name : up.path + "/" + layer.name;
         std::string where = mapPath + ": layer " + Quote(layer.path);
         Members m(j, where, errors);
@@ -618,13 +672,14 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
         map.layers.push_back(layer);
         switch (layer.type) {
         case TiledLayer::Type::Tiles:
-            ReadTileData(j, where, map, up.tilesetsRead, map.layers[static_cast<size_t>(index)], errors);
+            ReadTileData(j, where, map, up.tilesetsRead, *up.budget, map.layers[static_cast<size_t>(index)],
+                         errors);
             break;
         case TiledLayer::Type::Objects:
             if (const json* objects = m.Array("objects"))
                 for (const json& o : *objects)
-                    ReadObject(o, mapPath, map, index, layer.offset, map.layers[static_cast<size_t>(index)],
-                               errors);
+                    ReadObject(o, mapPath, map, index, layer.offset, *up.budget,
+                               map.layers[static_cast<size_t>(index)], errors);
             break;
         case TiledLayer::Type::Image:
             errors.push_back(where + ": image layers are not drawn; draw the picture as a tile layer");
@@ -637,6 +692,7 @@ void ReadLayers(const json& list, const std::string& mapPath, const Inherited& u
                 break;
             }
             Inherited down;
+            down.budget = up.budget;
             down.parent = index;
             down.depth = up.depth + 1;
             down.tilesetsRead = up.tilesetsRead;
@@ -779,7 +835,9 @@ bool ParseTiledMap(const std::string& text, const std::string& path, TiledMap& o
             out.tilesets.begin(), out.tilesets.end(),
             [](const TiledTileset& a, const TiledTileset& b) { return a.firstGid < b.firstGid; });
     }
+    Budget budget;
     Inherited top;
+    top.budget = &budget;
     top.tilesetsRead =
         !m.Has("tilesets") || (j["tilesets"].is_array() && j["tilesets"].size() == out.tilesets.size());
     ReadLayers(j["layers"], path, top, out, errors);

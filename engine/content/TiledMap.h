@@ -43,6 +43,12 @@ constexpr double kTiledMaxParallax = 100;               // a layer's parallax fa
 constexpr int kTiledMaxGid = 0x0FFFFFFF;                // the highest tile id (the bits above are flips)
 constexpr int kTiledMaxImagePixels = 1 << 16;   // a tileset's picture, tile size, columns, margin, spacing
 constexpr double kTiledMaxPropertyNumber = 1e6; // int and float properties, either sign
+// What one map may hold in all, so that no small file makes a huge scene.
+constexpr size_t kTiledMaxLayers = 4096;                  // layers, groups counted
+constexpr size_t kTiledMaxObjects = 65536;                // objects of all object layers
+constexpr size_t kTiledMaxMapCells = size_t{1} << 24;     // cells of all tile layers
+constexpr size_t kTiledMaxCopiedBytes = size_t{64} << 20; // tile properties copied into tile objects
+constexpr size_t kTiledMaxNameBytes = 1024;               // a layer's name (its path repeats it)
 constexpr uint32_t kTiledFlipHorizontal = 0x80000000u;
 constexpr uint32_t kTiledFlipVertical = 0x40000000u;
 constexpr uint32_t kTiledFlipDiagonal = 0x20000000u;

@@ -275,8 +275,7 @@ TEST(BadMapNesting, GroupsAndJsonNestOnlyAsDeepAsTheLimits) {
                        Repeat("[", 100000) + Repeat("]", 100000) + "}]}]}"),
          false, "m.tmj: the map is refused: its JSON nests more than 256 levels deep (line 2)"},
         {"brackets inside strings do not count",
-         MapWithLayers(R"({"type": "objectgroup", "name": ")" + Repeat("[{", 1000) +
-                       R"(\"", "objects": []})"),
+         MapWithLayers(R"({"type": "objectgroup", "name": ")" + Repeat("[{", 400) + R"(\"", "objects": []})"),
          true, ""},
         {"a tile that is an array",
          MapWithLayers(R"({"type": "tilelayer", "name": "L", "width": 1, "height": 1, "data": [[[1]]]})"),
@@ -480,6 +479,57 @@ TEST(BadMapNumbers, ObjectsOutOfRangeNeverReachThePhysics) {
     world.Frame(1 / 60.f);
     EXPECT_EQ(world.Find("Near")->transform().position().x, 0.5f);
     qm::Log::SetEcho(true);
+}
+
+// ---------------------------------------------------------------- sizes
+
+// A small file must not make a huge scene: the counts of layers and objects, a layer's
+// name and the properties tile objects copy from their tiles have limits.
+TEST(BadMapSizes, AMapHoldsOnlySoMuch) {
+    auto join = [](int n, const std::function<std::string(int)>& item) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += (i ? ", " : "") + item(i);
+        return out;
+    };
+    const std::string bigText(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"layers", MapWithLayers(join(4097, [](int) { return R"({"type": "objectgroup", "name": "O"})"; })),
+         "m.tmj: the map has more than 4096 layers; the rest are not read"},
+        {"objects",
+         MapWithLayers(R"({"type": "objectgroup", "name": "O", "objects": [)" +
+                       join(65537, [](int i) { return R"({"id": )" + std::to_string(i + 1) + "}"; }) + "]}"),
+         "m.tmj: layer \"O\": the map has more than 65536 objects; the rest are not read"},
+        {"a layer's name",
+         MapWithLayers(R"({"type": "objectgroup", "name": ")" + std::string(2000, 'n') + R"("})"),
+         "m.tmj: layer \"" + std::string(200, 'n') +
+             "...\": its name is 2000 bytes long; names are at most 1024; the layer is not read"},
+        {"copied tile properties",
+         R"({"width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "tilesets": [{"firstgid": 1, "name": "t", "tilecount": 1, "tiles": [{"id": 0, "type": "Big",
+                 "properties": [{"name": "text", "type": "string", "value": ")" +
+             bigText + R"("}]}]}],
+             "layers": [{"type": "objectgroup", "name": "O", "objects": [)" +
+             join(65, [](int i) { return R"({"id": )" + std::to_string(i + 1) + R"(, "gid": 1})"; }) + "]}]}",
+         "m.tmj: object 64 \"\" (): the tile objects copy more than 64 MiB of their tiles' properties; "
+         "this one "
+         "and later ones get none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiledMap map;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(qm::ParseTiledMap(c.text, "m.tmj", map, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.error);
+        EXPECT_LE(map.layers.size(), qm::kTiledMaxLayers);
+        EXPECT_LE(map.Objects().size(), qm::kTiledMaxObjects);
+    }
 }
 
 } // namespace
