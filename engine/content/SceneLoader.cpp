@@ -221,9 +221,9 @@ class SceneBuilder {
                 else
                     wrong("a bool");
             } else if (p.value.type == PropertyValue::Type::Object && p.value.objectId != 0 &&
-                       !byId_.count(p.value.objectId) && map_.FindObject(p.value.objectId)) {
+                       !byId_.count(p.value.objectId) && InMap(p.value.objectId)) {
                 // The target is in the map but was not built (its own error says why).
-                const TiledObject* t = map_.FindObject(p.value.objectId);
+                const TiledObject* t = InMap(p.value.objectId);
                 Error(where + ": property " + Quote(p.name) + ": names object " + std::to_string(t->id) +
                       " " + Quote(t->name) + " (" + t->cls + "), which could not be built");
             } else {
@@ -253,6 +253,16 @@ class SceneBuilder {
     SceneLoadReport& report_;
     std::vector<Built> built_;
     std::unordered_map<int, GameObject*> byId_;
+    std::unordered_map<int, const TiledObject*> inMap_; // every object of the map by id, the first of an id
+
+    // The map's object of that id, or null; found in constant time however many links a map has.
+    const TiledObject* InMap(int id) {
+        if (inMap_.empty())
+            for (const TiledObject* o : map_.Objects())
+                inMap_.emplace(o->id, o);
+        auto it = inMap_.find(id);
+        return it == inMap_.end() ? nullptr : it->second;
+    }
 };
 
 } // namespace
