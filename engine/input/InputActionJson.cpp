@@ -178,7 +178,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number too large for a double (1e400).
         std::string what = e.what();
         auto bracket = what.find("] ");
         if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)

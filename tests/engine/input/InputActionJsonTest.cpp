@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"not JSON", "{\"name\": \"T\",\n \"maps\": [}",
                        "not valid JSON: parse error at line 2, column 11: syntax error while parsing value - "
                        "unexpected '}'; expected '[', '{', or a literal"},
+        BadDescription{"number too large for a double", R"({"name": "T", "maps": [], "x": 1e400})",
+                       "not valid JSON: number overflow parsing '1e400'"},
         BadDescription{"not an object", "[]", "the description must be a JSON object"},
         BadDescription{"no name", R"({"maps": []})", "missing \"name\""},
         BadDescription{"no maps", R"({"name": "T"})", "missing \"maps\""},
