@@ -31,11 +31,15 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// A folder of this process's own under the system's temporary folder, made on first use.
+// A folder of this process's own, made on first use: in /dev/shm when there is one (a file rewritten for
+// every input would otherwise go to the disk each time), else in the system's temporary folder.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
-        std::filesystem::path d =
-            std::filesystem::temp_directory_path() / ("qm-fuzz-" + std::to_string(::getpid()));
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::filesystem::path d = base / ("qm-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         std::atexit([] {
             std::error_code ec;

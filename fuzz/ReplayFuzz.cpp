@@ -13,8 +13,8 @@
 
 namespace {
 
-// The game's own input description, read once.
-std::string g_controls;
+// The game's own input description, read once; each input plays into a system of its own.
+std::unique_ptr<qm::InputActionAsset> g_controls;
 
 void CheckSame(const qm::Replay& a, const qm::Replay& b) {
     QM_FUZZ_CHECK(a.header.seed == b.header.seed && a.header.scene == b.header.scene &&
@@ -42,9 +42,9 @@ void CheckSame(const qm::Replay& a, const qm::Replay& b) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qm::fuzz::QuietLog();
     std::string error;
-    auto asset = qm::InputActionAsset::FromFile(
+    g_controls = qm::InputActionAsset::FromFile(
         QM_FUZZ_SOURCE_DIR "/content/input/PlayerControlls.inputactions.json", &error);
-    QM_FUZZ_CHECK(asset != nullptr, "the game's input description reads");
+    QM_FUZZ_CHECK(g_controls != nullptr, "the game's input description reads");
     return 0;
 }
 
@@ -70,11 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckSame(*replay, *reread);
 
         qm::InputSystem input;
-        std::string controlsError;
-        auto controls = qm::InputActionAsset::FromFile(
-            QM_FUZZ_SOURCE_DIR "/content/input/PlayerControlls.inputactions.json", &controlsError);
-        controls->SetInputSystem(&input);
-        controls->Enable();
+        g_controls->SetInputSystem(&input);
+        g_controls->Enable();
         qm::ReplayPlayer player(std::move(*replay));
         player.Begin(input);
         // Only the frames on which a line applies; the frames between change nothing.
@@ -83,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             input.Update();
         }
         QM_FUZZ_CHECK(player.Finished(), "every line was played");
-        controls.reset();
+        g_controls->Disable();
+        g_controls->SetInputSystem(nullptr);
     }
     qm::fuzz::EndInput();
     return 0;
