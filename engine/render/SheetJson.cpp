@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace qm::render_detail {
 namespace {
 
@@ -11,10 +13,18 @@ struct Bad {
     std::string what;
 };
 
+// No sheet's picture is wider or taller than this: frame rectangles, tag indexes, pivots and points
+// stay within it (so sums of them cannot overflow), and no frame lasts longer than an hour.
+constexpr double kMaxPixels = 65536;
+constexpr double kMaxDurationMs = 3600000;
+
 int Int(const Json& j, const char* key, const std::string& where) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number()) throw Bad{where + " has no number \"" + key + "\""};
     double v = it->get<double>();
+    if (!(v >= -kMaxPixels && v <= kMaxPixels))
+        throw Bad{where + ": \"" + key + "\" is out of range (at most " + std::to_string(int(kMaxPixels)) +
+                  ")"};
     if (v != static_cast<double>(static_cast<int>(v)))
         throw Bad{where + ": \"" + key + "\" is not a whole number"};
     return static_cast<int>(v);
@@ -25,7 +35,11 @@ Vec2 Point(const Json& j, const std::string& where) {
     auto x = j.find("x"), y = j.find("y");
     if (x == j.end() || y == j.end() || !x->is_number() || !y->is_number())
         throw Bad{where + " needs numbers x and y"};
-    return {x->get<float>(), y->get<float>()};
+    const double px = x->get<double>(), py = y->get<double>();
+    if (!(std::abs(px) <= kMaxPixels && std::abs(py) <= kMaxPixels))
+        throw Bad{where + ": x and y are out of range (at most " + std::to_string(int(kMaxPixels)) +
+                  " pixels)"};
+    return {static_cast<float>(px), static_cast<float>(py)};
 }
 
 ParsedFrame Frame(const Json& f, std::string name, const std::string& where) {
@@ -43,8 +57,8 @@ ParsedFrame Frame(const Json& f, std::string name, const std::string& where) {
     if (out.rect.x < 0 || out.rect.y < 0 || out.rect.w <= 0 || out.rect.h <= 0)
         throw Bad{where + ": the frame rectangle is empty or negative"};
     if (auto it = f.find("duration"); it != f.end()) {
-        if (!it->is_number() || it->get<double>() < 0)
-            throw Bad{where + ": \"duration\" is not a number of milliseconds"};
+        if (!it->is_number() || !(it->get<double>() >= 0 && it->get<double>() <= kMaxDurationMs))
+            throw Bad{where + ": \"duration\" is not a number of milliseconds (at most an hour)"};
         out.durationMs = static_cast<int>(it->get<double>() + 0.5);
     }
     if (auto it = f.find("pivot"); it != f.end()) {
