@@ -48,6 +48,7 @@ void RegisterGame() {
     Layers::Define(13, "Pickup");
     Layers::Define(14, "Trigger");
     Layers::Define(15, "Hazard");
+    Layers::Define(16, "Boss");
     // The wizard's shots pass through the wizard and each other. Pickups are solid
     // against the ground only (dropped coins land); triggers (doors, the touch areas
     // of pickups, checkpoints) only meet the wizard.
@@ -61,8 +62,12 @@ void RegisterGame() {
     qm::Physics2D::SetLayerCollision(layer("Player"), layer("Enemy"), false);
     // Enemy shots fly over lava and spikes instead of ending on their triggers.
     qm::Physics2D::SetLayerCollision(layer("EnemyShot"), layer("Hazard"), false);
-    const char* all[] = {"Default",    "Ground",    "Player", "Enemy",
-                         "PlayerShot", "EnemyShot", "Pickup", "Trigger"};
+    // A boss is solid to the wizard (its touch kills), to his shots and to the ground; its
+    // own shots and bats fly out of it.
+    qm::Physics2D::SetLayerCollision(layer("Boss"), layer("EnemyShot"), false);
+    qm::Physics2D::SetLayerCollision(layer("Boss"), layer("Enemy"), false);
+    const char* all[] = {"Default",   "Ground", "Player",  "Enemy", "PlayerShot",
+                         "EnemyShot", "Pickup", "Trigger", "Boss"};
     for (const char* o : all) {
         qm::Physics2D::SetLayerCollision(layer("Pickup"), layer(o), std::string_view(o) == "Ground");
         qm::Physics2D::SetLayerCollision(layer("Trigger"), layer(o), std::string_view(o) == "Player");

@@ -142,8 +142,3 @@ void EnemyController::OnTriggerStay(qm::Collider2D* other) {
     if (WizardLife* life = WizardLife::Instance.get()) life->ApplyDamage(Demon);
     if (Demon) SFXController::PlaySoundFX(SFXType::QuillmoorTitle, 1);
 }
-
-void BossBase::ApplyDamage(int damage) {
-    _damageTaken += damage;
-    Health -= damage;
-}

@@ -2,7 +2,6 @@
 // The behaviour every enemy shares: health and hits with a flash, death with a
 // butterfly or a plant, dropped coins and the analytics report, contact damage to
 // the wizard, the movement helpers the enemy kinds use, and freezing while paused.
-// `BossBase` is the shared part of the bosses; for now it counts damage.
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -66,17 +65,4 @@ class EnemyController : public qm::Behaviour {
     qm::Rigidbody2D* _body = nullptr;
     int _damageTaken = 0;
     bool _dead = false;
-};
-
-class BossBase : public qm::Behaviour {
-  public:
-    QM_BEHAVIOUR(BossBase)
-    int Health = 30;
-
-    virtual void ApplyDamage(int damage);
-    int damageTaken() const { return _damageTaken; }
-    void VisitFields(qm::FieldVisitor& v) override { v.Field("Health", Health); }
-
-  private:
-    int _damageTaken = 0;
 };

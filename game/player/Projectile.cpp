@@ -8,6 +8,7 @@
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
+#include "game/enemies/BossBase.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/BoomBlock.h"
 #include "game/level/Hat.h"
