@@ -31,8 +31,10 @@ Header keys:
               The layer is made wide and deep enough that no edge ever comes into view.
   object:     CHAR Template key=value ...   a grid character that places a template, with
               properties; several object lines may follow each other; the property @centre
-              places it at the centre of its cell instead of the bottom centre. A sketch's
-              own characters win over the built-in ones below.
+              places it at the centre of its cell instead of the bottom centre; a value
+              @C links to the object that the character C places (exactly one in the grid),
+              as a Tiled object property (a boss's DoorToUnlock=@E). A sketch's own
+              characters win over the built-in ones below.
 
 Grid characters:
   #  ground (turf in world one, cobbles in the town: the tileset above) and B  graveyard
@@ -458,8 +460,15 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
     objs = []
     next_id = 1
 
+    placed = {}  # grid character -> the objects it placed
+    links = []  # (object, property, character) to resolve once all are placed
+
     def add_object(name, template, px, py, props, size=None, typed=None):
         nonlocal next_id
+        for k, v in list(props.items()):
+            if v.startswith("@") and len(v) == 2:
+                links.append((next_id, k, v[1]))
+                del props[k]
         o = {"id": next_id, "name": name, "type": template, "x": px, "y": py, "width": 0, "height": 0,
              "point": True, "rotation": 0, "visible": True}
         if size:
@@ -497,6 +506,7 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
                 props = dict(props)
                 centre = props.pop("@centre", None) is not None
                 name = props.pop("name", template)
+                placed.setdefault(c, []).append(next_id)
                 add_object(name, template, x * 16 + 8, y * 16 + 8 if centre else (y + 1) * 16, props)
             elif c in MATERIALS:
                 ts = tileset(MATERIALS[c]) if MATERIALS[c] else ground_ts
@@ -515,6 +525,13 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
                 lava_cells.append((x, y, name))
             elif c != ".":
                 raise SketchError(f"unknown grid character {c!r} at column {x + 1}, row {y + 1}")
+    by_id = {o["id"]: o for o in objs}
+    for oid, key, target in links:
+        found = placed.get(target, [])
+        if len(found) != 1:
+            raise SketchError(f"{by_id[oid]['type']}'s {key} links to @{target}, which places "
+                              f"{len(found)} objects (it must place exactly one)")
+        by_id[oid].setdefault("properties", []).append({"name": key, "type": "object", "value": found[0]})
     lava_ts = tileset(header.get("lava", "lava")) if lava_cells else None
     fronts_ts = None
     if buildings:

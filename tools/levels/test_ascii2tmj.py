@@ -105,5 +105,33 @@ class SketchLines(unittest.TestCase):
                     self.parse(line)
 
 
+class Links(unittest.TestCase):
+    def build(self, objects, grid):
+        with tempfile.TemporaryDirectory() as d:
+            sketch = os.path.join(d, "Linked.txt")
+            with open(sketch, "w") as f:
+                f.write(objects + "\n\n" + "\n".join(grid) + "\n")
+            header, rows, objs, bgs, bld = ascii2tmj.parse(sketch)
+        scenes = os.path.join(ascii2tmj.REPO, "content", "scenes")
+        return ascii2tmj.build("Linked", header, rows, objs, bgs, bld, scenes, seed=1)
+
+    def objects(self, m):
+        return next(l for l in m["layers"] if l["type"] == "objectgroup")["objects"]
+
+    def test_a_link_names_the_object_its_character_places(self):
+        m = self.build("object: K Knight DoorToUnlock=@E\nobject: E Door LeadsTo=Town",
+                       ["#.K..E.#", "########"])
+        objs = self.objects(m)
+        door = next(o for o in objs if o["type"] == "Door")
+        knight = next(o for o in objs if o["type"] == "Knight")
+        self.assertIn({"name": "DoorToUnlock", "type": "object", "value": door["id"]}, knight["properties"])
+
+    def test_a_link_to_no_object_or_to_several_is_refused(self):
+        for grid in (["#.K....#", "########"], ["#.KE.E.#", "########"]):
+            with self.subTest(grid=grid[0]):
+                with self.assertRaises(ascii2tmj.SketchError):
+                    self.build("object: K Knight DoorToUnlock=@E\nobject: E Door LeadsTo=Town", grid)
+
+
 if __name__ == "__main__":
     unittest.main()
