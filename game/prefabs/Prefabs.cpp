@@ -18,4 +18,5 @@ void RegisterPrefabs() {
     RegisterGraveyardEnemyPrefabs();
     RegisterCircusEnemyPrefabs();
     RegisterCastleEnemyPrefabs();
+    RegisterBossPrefabs();
 }

@@ -23,6 +23,8 @@ void RegisterSignPrefabs();
 void RegisterGraveyardEnemyPrefabs();
 void RegisterCircusEnemyPrefabs();
 void RegisterCastleEnemyPrefabs();
+// The bosses and their helpers.
+void RegisterBossPrefabs();
 
 #include "engine/core/Math.h"
 

@@ -1,6 +1,8 @@
 // A new game played from the intro through the town into the first world, and
-// level by level through it, all by the keyboard: the level record shows each
-// next level unlocked and the hubs remember where the wizard left them.
+// level by level through it to the knight's hall, all by the keyboard: the level
+// record shows each next level unlocked, the hubs remember where the wizard left
+// them, and the knight's door, open once he is beaten, leads out of the world with
+// the second world's first level unlocked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +92,15 @@ TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
         ++played;
     }
     EXPECT_GE(played, 2);
+    if (played == 9 && InSceneList("W01L10")) {
+        SCOPED_TRACE("W01L10");
+        EXPECT_FALSE(LevelManager::Instance->IsLevelUnlocked(Levels::W02L01));
+        ASSERT_NO_FATAL_FAILURE(WalkThroughDoorTo(Levels::W01L10));
+        ASSERT_NO_FATAL_FAILURE(PlayRoute("W01L10"));
+        EXPECT_EQ(h.world().activeSceneName(), "Town") << "the knight's door leads out of the world";
+        EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W02L01));
+        ++played;
+    }
     EXPECT_EQ(LevelManager::Instance->LevelToLoad(), "LevelSelectW01")
         << "a continued game starts in the room";
 }

@@ -1,7 +1,8 @@
-// Every action level of the first world and the intro can be finished: the
-// wizard, made invulnerable, walks and jumps its route from the spawner to the
-// normal exit door through the real simulation, and the door takes it where
-// it leads and unlocks what it unlocks.
+// Every action level of the first world, its boss's hall and the intro can be
+// finished: the wizard, made invulnerable, walks and jumps its route from the
+// spawner to the normal exit door through the real simulation (beating the boss on
+// the way where there is one), and the door takes it where it leads and unlocks
+// what it unlocks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,26 +15,28 @@
 
 namespace {
 
-// The scenes that must be finishable: the intro and world one's action levels.
+// The scenes that must be finishable: the intro, world one's action levels and its boss's hall.
 std::vector<std::string> FinishableScenes() {
     std::vector<std::string> out;
     for (const std::string& s : GameSceneList())
-        if (s == "Intro" || (IsWorldActionLevel(s) && s.rfind("W01", 0) == 0)) out.push_back(s);
+        if (s == "Intro" || s == "W01L10" || (IsWorldActionLevel(s) && s.rfind("W01", 0) == 0))
+            out.push_back(s);
     return out;
 }
 
 TEST(RouteFiles, ReadTheirStepsAndRefuseBadLines) {
     std::string error;
-    auto ok = ParseRoute("# a comment\ngo 1.5 -2\n\njump\nwait 0.5 # rest\nshoot\ndoor\nplatform 7.5 -12\n",
-                         &error);
+    auto ok = ParseRoute(
+        "# a comment\ngo 1.5 -2\n\njump\nwait 0.5 # rest\nshoot\ndoor\nplatform 7.5 -12\nboss\n", &error);
     ASSERT_TRUE(ok) << error;
-    ASSERT_EQ(ok->size(), 6u);
+    ASSERT_EQ(ok->size(), 7u);
     EXPECT_EQ((*ok)[0].kind, RouteStep::Go);
     EXPECT_FLOAT_EQ((*ok)[0].at.y, -2.f);
     EXPECT_EQ((*ok)[2].seconds, 0.5);
     EXPECT_EQ((*ok)[4].line, 7);
     EXPECT_EQ((*ok)[5].kind, RouteStep::Platform);
     EXPECT_FLOAT_EQ((*ok)[5].at.x, 7.5f);
+    EXPECT_EQ((*ok)[6].kind, RouteStep::Boss);
     struct Bad {
         const char* text;
         const char* error;

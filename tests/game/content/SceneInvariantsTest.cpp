@@ -31,10 +31,10 @@
 
 namespace {
 
-// Levels the first world's room already has doors for (locked in a new game) while their
-// maps are still being made: the boss room. A door may name one of these before its map
+// Levels that doors already open while their maps are still being made: the second world's
+// first level, opened by the knight's door. A door may name one of these before its map
 // exists; once the map is there it is checked like any other.
-const std::set<std::string> kLevelsStillToCome = {"W01L10"};
+const std::set<std::string> kLevelsStillToCome = {"W02L01"};
 
 class SceneInvariants : public ::testing::TestWithParam<std::string> {
   protected:
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameSceneL
 TEST(SceneList, HoldsTheGamesScenes) {
     std::vector<std::string> list = GameSceneList();
     for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
-                          "W01L06", "W01L07", "W01L08", "W01L09"})
+                          "W01L06", "W01L07", "W01L08", "W01L09", "W01L10"})
         EXPECT_NE(std::find(list.begin(), list.end(), s), list.end()) << s;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/level/MovingPlatform.h"
 #include "game/player/WizardController.h"
+#include "tests/game/support/BossBot.h"
 #include "tests/game/support/Harness.h"
 #include "tests/game/support/KeyboardPaths.h"
 
@@ -75,6 +76,8 @@ std::optional<std::vector<RouteStep>> ParseRoute(const std::string& text, std::s
             s.kind = RouteStep::Shoot;
         } else if (word == "door") {
             s.kind = RouteStep::Door;
+        } else if (word == "boss") {
+            s.kind = RouteStep::Boss;
         } else {
             return fail("unknown step \"" + word + "\"");
         }
@@ -102,6 +105,9 @@ std::optional<std::vector<RouteStep>> LoadRoute(const std::string& scene, std::s
     return route;
 }
 
+RouteBot::RouteBot(Harness& h, std::vector<RouteStep> route) : h_(h), route_(std::move(route)) {}
+RouteBot::~RouteBot() = default;
+
 void RouteBot::Hold(int dir) {
     if (dir == held_) return;
     h_.Release(kLeft);
@@ -112,6 +118,19 @@ void RouteBot::Hold(int dir) {
 }
 
 void RouteBot::Step() {
+    // A boss fight: the fight bot has the keys until the boss is beaten.
+    if (!done() && route_[index_].kind == RouteStep::Boss) {
+        if (!fight_) {
+            Hold(0);
+            fight_ = std::make_unique<BossBot>(h_);
+        }
+        if (fight_->Boss()) {
+            fight_->Step();
+            return;
+        }
+        fight_.reset();
+        ++index_;
+    }
     // Taps last one frame.
     h_.Release(kJump);
     h_.Release(kShoot);
@@ -134,6 +153,7 @@ void RouteBot::Step() {
                              m->transform().position().y);
     while (w && !done()) {
         const RouteStep& s = route_[index_];
+        if (s.kind == RouteStep::Boss) break; // the fight begins next frame
         qm::Vec2 p = w->transform().position().xy();
         bool grounded = w->groundedNow();
         if (s.kind == RouteStep::Go) {

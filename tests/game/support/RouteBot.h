@@ -16,6 +16,8 @@
 //                   come, or ride one until it reaches the far side
 //   shoot           one shot
 //   door            use the door the wizard stands at
+//   boss            fight the scene's boss (see BossBot) until it is beaten
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +25,10 @@
 #include "engine/core/Math.h"
 
 class Harness;
+class BossBot;
 
 struct RouteStep {
-    enum Kind { Go, Jump, Wait, Platform, Shoot, Door } kind = Go;
+    enum Kind { Go, Jump, Wait, Platform, Shoot, Door, Boss } kind = Go;
     qm::Vec2 at{};
     double seconds = 0;
     int line = 0;
@@ -40,7 +43,8 @@ std::optional<std::vector<RouteStep>> LoadRoute(const std::string& scene, std::s
 
 class RouteBot {
   public:
-    RouteBot(Harness& h, std::vector<RouteStep> route) : h_(h), route_(std::move(route)) {}
+    RouteBot(Harness& h, std::vector<RouteStep> route);
+    ~RouteBot();
 
     // One frame: chooses the keys for this frame and steps the game.
     void Step();
@@ -65,4 +69,5 @@ class RouteBot {
     float stallX_ = 0;
     int stallFrames_ = 0;
     std::string scene_;
+    std::unique_ptr<BossBot> fight_;
 };

@@ -1,0 +1,148 @@
+// The bosses and what they make: the knight and his cut of light.
+//
+// A boss stands with its position on its feet (a map's object at the bottom middle of
+// its cell lands there). Its body is on the layer "Boss": solid to the wizard (his
+// touch of it is deadly), to his shots and to the ground, while its own shots and bats
+// fly out of it. What it leaves on its death hangs on children: the burst, the points
+// where butterflies and plants appear, where the coins spring from, and the glow.
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/enemies/DamageShower.h"
+#include "game/enemies/EnemyProjectile.h"
+#include "game/enemies/KnightController.h"
+#include "game/prefabs/Prefabs.h"
+
+namespace {
+qm::GameObject* Point(qm::GameObject& go, const char* name, qm::Vec2 local) {
+    qm::GameObject* p = go.world().CreateObject(name, &go.transform());
+    p->transform().SetLocalPosition({local.x, local.y, 0});
+    return p;
+}
+
+struct BossBody {
+    qm::Vec2 size, offset;
+    float gravityScale;
+    const char* graph;
+};
+
+// The tag, the layer, a heavy body that does not turn, its box, the sprite and the
+// animator, and the flasher.
+qm::Rigidbody2D* BuildBossBody(qm::GameObject& go, const BossBody& b) {
+    go.SetTag("Boss");
+    go.SetLayer(qm::Layers::NameToLayer("Boss"));
+    auto* body = go.AddComponent<qm::Rigidbody2D>();
+    body->SetBodyType(qm::BodyType::Dynamic);
+    body->SetGravityScale(b.gravityScale);
+    body->SetFreezeRotation(true);
+    body->SetMass(50);
+    auto* box = go.AddComponent<qm::BoxCollider2D>();
+    box->SetSize(b.size);
+    box->SetOffset(b.offset);
+    box->SetFriction(0.f);
+    go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Enemies";
+    go.AddComponent<qm::Animator>()->graph = b.graph;
+    go.AddComponent<DamageShower>();
+    return body;
+}
+
+// The leavings of a death: a burst of sparks in the boss's colours, butterflies over
+// it and plants at its feet across its width, coins from its middle, and the glow
+// (made hidden here, filled in by each boss).
+struct DeathKit {
+    float halfWidth, height;
+    const char* from;
+    const char* to;
+};
+qm::GameObject* BuildDeathKit(qm::GameObject& go, BossBase& boss, const DeathKit& k) {
+    qm::GameObject* burst = Point(go, "DeathParticles", {0, k.height / 2});
+    auto* p = burst->AddComponent<qm::ParticleSystem>();
+    p->sortingLayer = "Effects";
+    p->playOnAwake = false;
+    p->duration = 1.2f;
+    p->burstCount = 90;
+    p->rateOverTime = 0;
+    p->maxParticles = 120;
+    p->startSpeedMin = 2;
+    p->startSpeedMax = 9;
+    p->startLifetimeMin = 0.5f;
+    p->startLifetimeMax = 1.2f;
+    p->startSizeMin = 1;
+    p->startSizeMax = 3;
+    p->gravity = 3;
+    p->startColor = Hex(k.from);
+    p->endColor = Hex(k.to, 0);
+    p->destroyWhenDone = true;
+    boss.DeathParticles = p;
+    for (float x : {-k.halfWidth, 0.f, k.halfWidth}) {
+        boss.ButterflySpawnPoints.push_back(Point(go, "ButterflySpawnPoint", {x, k.height * 0.8f}));
+        boss.GrassSpawnPoints.push_back(Point(go, "GrassSpawnPoint", {x, 0}));
+    }
+    boss.DeathCoinSpawnPoint = Point(go, "DeathCoinSpawnPoint", {0, k.height / 2});
+    qm::GameObject* glow = Point(go, "DeathGlow", {0, 0});
+    glow->SetActive(false);
+    auto* sparks = glow->AddComponent<qm::ParticleSystem>();
+    sparks->sortingLayer = "Effects";
+    sparks->looping = true;
+    sparks->duration = 1;
+    sparks->rateOverTime = 8;
+    sparks->startLifetimeMin = 0.6f;
+    sparks->startLifetimeMax = 1.2f;
+    sparks->startSpeedMin = 0.3f;
+    sparks->startSpeedMax = 0.9f;
+    sparks->direction = 90;
+    sparks->spread = 60;
+    sparks->startColor = Hex(k.from);
+    sparks->endColor = Hex(k.to, 0);
+    boss.DeathGlow = glow;
+    return glow;
+}
+
+void ShowFrame(qm::GameObject& go, const char* sheet, const char* frame, const char* layer) {
+    auto* r = go.AddComponent<qm::SpriteRenderer>();
+    r->sortingLayer = layer;
+    if (const qm::Sprite* s = qm::Resources::LoadSpriteSheet(sheet).Find(frame)) r->SetSprite(*s);
+}
+} // namespace
+
+void RegisterBossPrefabs() {
+    // The knight (64 x 48 pixels with his sword; his body 1.2 wide, 2.6 tall): he walks at
+    // 1.5 units/s, so a four-second walk carries him six units; he wakes when the wizard
+    // comes within 12 units. His blade, held in front, reaches half a unit past his body
+    // at knee to chest height. His cuts start a half unit over the floor: one jump clears
+    // them. Beaten, he leaves his sword standing in the ground, glowing.
+    qm::Prefab::Register("Knight", [](qm::GameObject& go) {
+        qm::Rigidbody2D* body = BuildBossBody(go, {{1.2f, 2.6f}, {0, 1.3f}, 3, "Knight"});
+        auto* k = go.AddComponent<KnightController>();
+        k->Body = body;
+        k->Anim = go.GetComponent<qm::Animator>();
+        k->Health = 90;
+        k->MoveSpeed = 1.5f;
+        k->DetectionRange = 12;
+        k->DeathTime = 1.2f;
+        k->Disable = true;
+        k->ProjectilePrefab = qm::Prefab("KnightShot");
+        k->FirePoint = Point(go, "FirePoint", {-1.3f, 0.5f});
+        qm::GameObject* blade = Point(go, "KnightsBlade", {-0.85f, 1.f});
+        blade->SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* edge = blade->AddComponent<qm::BoxCollider2D>();
+        edge->SetSize({0.5f, 1.4f});
+        edge->SetTrigger(true);
+        blade->AddComponent<KnightsBlade>();
+        qm::GameObject* glow = BuildDeathKit(go, *k, {0.8f, 2.6f, "#5fcde4", "#cbdbfc"});
+        ShowFrame(*glow, "Bosses/knight", "14", "Enemies");
+    });
+
+    // The knight's cut: a crescent of light at 10 units/s that passes through what it
+    // meets (he fires it so), hurting the wizard once as it goes by.
+    qm::Prefab::Register("KnightShot", [](qm::GameObject& go) {
+        BuildShot(go, "EnemyShot", 0.25f, true, "KnightShot");
+        go.AddComponent<EnemyProjectile>()->DeathFX = qm::Prefab("ShotHit");
+    });
+}
