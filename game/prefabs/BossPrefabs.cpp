@@ -1,4 +1,5 @@
-// The bosses and what they make: the knight and his cut of light.
+// The bosses and what they make: the knight and his cut of light, the tree and its roots,
+// the reaper and its rising lava, the devil.
 //
 // A boss stands with its position on its feet (a map's object at the bottom middle of
 // its cell lands there). Its body is on the layer "Boss": solid to the wizard (his
@@ -15,8 +16,12 @@
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemies/DamageShower.h"
+#include "game/enemies/DevilController.h"
 #include "game/enemies/EnemyProjectile.h"
 #include "game/enemies/KnightController.h"
+#include "game/enemies/ReaperController.h"
+#include "game/enemies/TreeController.h"
+#include "game/level/Lava.h"
 #include "game/prefabs/Prefabs.h"
 
 namespace {
@@ -144,5 +149,113 @@ void RegisterBossPrefabs() {
     qm::Prefab::Register("KnightShot", [](qm::GameObject& go) {
         BuildShot(go, "EnemyShot", 0.25f, true, "KnightShot");
         go.AddComponent<EnemyProjectile>()->DeathFX = qm::Prefab("ShotHit");
+    });
+
+    // The tree (64 x 64 pixels; its trunk 1.6 wide and 3.2 tall) never moves: a heavy
+    // body on the ground. It wakes when the wizard comes within 14 units; every two
+    // seconds it shakes two bats from its crown or sends roots up under him.
+    qm::Prefab::Register("Tree", [](qm::GameObject& go) {
+        qm::Rigidbody2D* body = BuildBossBody(go, {{1.6f, 3.2f}, {0, 1.6f}, 3, "Tree"});
+        body->SetMass(1000);
+        auto* t = go.AddComponent<TreeController>();
+        t->Anim = go.GetComponent<qm::Animator>();
+        t->Health = 60;
+        t->DetectionRange = 14;
+        t->DeathTime = 1.4f;
+        t->Disable = true;
+        t->BatPrefab = qm::Prefab("Bat");
+        t->RootsPrefab = qm::Prefab("TreeRoots");
+        t->BatCreationPoint = {Point(go, "BatCreationPoint", {-1.5f, 3.2f}),
+                               Point(go, "BatCreationPoint", {1.5f, 3.4f})};
+        qm::GameObject* glow = BuildDeathKit(go, *t, {1.2f, 3.2f, "#99e550", "#fbf236"});
+        ShowFrame(*glow, "Bosses/tree", "6", "Enemies");
+    });
+
+    // The tree's roots: two tiles wide and two high once they are up; they hurt only
+    // while their box is on (from 0.8 s to 1.8 s after they appear).
+    qm::Prefab::Register("TreeRoots", [](qm::GameObject& go) {
+        go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+        go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Enemies";
+        go.AddComponent<qm::Animator>()->graph = "TreeRoots";
+        auto* box = go.AddComponent<qm::BoxCollider2D>();
+        box->SetTrigger(true);
+        box->SetSize({1.6f, 1.7f});
+        box->SetOffset({0, 0.85f});
+        auto* r = go.AddComponent<TreeRoots>();
+        r->KillCollider = box;
+        r->Anim = go.GetComponent<qm::Animator>();
+    });
+
+    // The reaper (48 x 48 pixels; its body 1.2 wide, 2.4 tall) floats without weight; its
+    // flying points lie 3.5 units over its start, straight up and 5 units to each side;
+    // its lava is two pools 7.5 units to each side of its start, four tiles wide, waiting a
+    // unit under the floor (its hall has a trench two deep there) until they rise to it.
+    qm::Prefab::Register("Reaper", [](qm::GameObject& go) {
+        qm::Rigidbody2D* body = BuildBossBody(go, {{1.2f, 2.4f}, {0, 1.3f}, 0, "Reaper"});
+        body->SetBodyType(qm::BodyType::Kinematic);
+        auto* r = go.AddComponent<ReaperController>();
+        r->Anim = go.GetComponent<qm::Animator>();
+        r->Health = 30;
+        r->DetectionRange = 12;
+        r->DeathTime = 1.2f;
+        r->Disable = true;
+        r->BatPrefab = qm::Prefab("Bat");
+        r->BatCreationPoint = {Point(go, "BatCreationPoint", {-0.8f, 1.6f}),
+                               Point(go, "BatCreationPoint", {0.8f, 1.6f})};
+        for (float x : {-5.f, 0.f, 5.f})
+            r->FlyPositions.push_back(Point(go, "FlyPosition", {x, 3.5f}));
+        for (float x : {-5.f, 5.f})
+            r->GroundPositions.push_back(Point(go, "GroundPosition", {x, 0}));
+        for (float x : {-7.5f, 7.5f}) {
+            qm::GameObject* lava = go.world().Instantiate(qm::Prefab("RisingLava"), {0, 0, 0});
+            lava->transform().SetParent(&go.transform(), false);
+            lava->transform().SetLocalPosition({x, -1, 0});
+            r->Lava.push_back(lava);
+        }
+        qm::GameObject* glow = BuildDeathKit(go, *r, {0.8f, 2.4f, "#76428a", "#5fcde4"});
+        ShowFrame(*glow, "Bosses/reaper", "9", "Enemies");
+    });
+
+    // A pool of the reaper's lava, four tiles wide and two deep, its surface at its
+    // position: it kills what falls in, like any lava. Drawn behind the ground, so that
+    // only what stands in open air shows.
+    qm::Prefab::Register("RisingLava", [](qm::GameObject& go) {
+        go.SetLayer(qm::Layers::NameToLayer("Hazard"));
+        auto* box = go.AddComponent<qm::BoxCollider2D>();
+        box->SetTrigger(true);
+        box->SetSize({4, 1.6f});
+        box->SetOffset({0, -1.05f});
+        go.AddComponent<Lava>();
+        const qm::SpriteSheet& tiles = qm::Resources::LoadSpriteSheet("Tiles/lava");
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 4; ++i) {
+                qm::GameObject* cell =
+                    Point(go, "LavaTile", {-2.f + static_cast<float>(i), -static_cast<float>(row)});
+                auto* r = cell->AddComponent<qm::SpriteRenderer>();
+                r->sortingLayer = "Default";
+                const char* name = row == 1 ? "body"
+                                   : i == 0 ? "surface_l"
+                                   : i == 3 ? "surface_r"
+                                            : "surface_m";
+                if (const qm::Sprite* sprite = tiles.Find(name)) r->SetSprite(*sprite);
+            }
+    });
+
+    // The devil (48 x 48 pixels; his body 1.2 wide, 2.6 tall) stalks at 1.5 units/s and
+    // throws a fireball from each hand, aimed at the wizard.
+    qm::Prefab::Register("Devil", [](qm::GameObject& go) {
+        qm::Rigidbody2D* body = BuildBossBody(go, {{1.2f, 2.6f}, {0, 1.3f}, 3, "Devil"});
+        auto* d = go.AddComponent<DevilController>();
+        d->Body = body;
+        d->Anim = go.GetComponent<qm::Animator>();
+        d->Health = 80;
+        d->MoveSpeed = 1.5f;
+        d->DetectionRange = 12;
+        d->DeathTime = 1.2f;
+        d->Disable = true;
+        d->ProjectilePrefab = qm::Prefab("DevilShot");
+        d->FirePoints = {Point(go, "FirePoint", {-1.f, 2.5f}), Point(go, "FirePoint", {1.f, 2.5f})};
+        qm::GameObject* glow = BuildDeathKit(go, *d, {0.8f, 2.6f, "#df7126", "#fbf236"});
+        ShowFrame(*glow, "Bosses/devil", "10", "Enemies");
     });
 }

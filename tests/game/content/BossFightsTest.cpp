@@ -1,6 +1,8 @@
-// Every boss's hall can be won by real play: a new game's wizard, in the default costume
-// with no upgrades and as vulnerable as ever, walks in and fights the boss with the fight
-// bot through the keyboard, and wins without dying; the boss's door is then open.
+// Every boss can be beaten by real play: the wizard, in the default costume with no
+// upgrades and as vulnerable as ever, walks up to the boss and fights it with the fight
+// bot through the keyboard, and wins without dying; the boss's door is then open. The
+// knight in his hall, and each of the four in its arena of TestingBosses (the wizard set
+// down at the arena's entrance).
 #include <gtest/gtest.h>
 
 #include "game/enemies/BossBase.h"
@@ -16,8 +18,10 @@
 namespace {
 
 struct Fight {
+    const char* name;
     const char* scene;
-    qm::Vec2 start; // where the wizard walks before the fight (the boss wakes there)
+    float entrance; // where the wizard is set down (0: where he starts)
+    qm::Vec2 start; // where he walks before the fight (the boss wakes there)
 };
 
 class BossFights : public ::testing::TestWithParam<Fight> {};
@@ -27,12 +31,16 @@ TEST_P(BossFights, TheBossIsBeatenWithTheDefaultCostume) {
     Harness h(GameContent());
     ASSERT_TRUE(h.Load(f.scene));
     h.StepSeconds(1);
-    ASSERT_NE(h.wizard(), nullptr);
-    ASSERT_FALSE(h.wizard()->InTesting);
+    WizardController* w = h.wizard();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->InTesting);
     EXPECT_EQ(WizardManager::Instance->GetDamage(), 1) << "no upgrades";
+    if (f.entrance != 0) w->transform().SetPosition({f.entrance, f.start.y, 0});
     RouteBot walk(h, {RouteStep{RouteStep::Go, f.start, 0, 1}});
-    walk.Run(30);
+    for (int i = 0; i < 30 * 60 && !walk.done(); ++i)
+        walk.Step();
     ASSERT_TRUE(walk.done()) << walk.Where();
+    ASSERT_FALSE(WizardController::Dead()) << "the wizard died on the way in, " << walk.Where();
     BossBot bot(h);
     BossBase* boss = bot.Boss();
     ASSERT_NE(boss, nullptr);
@@ -40,18 +48,22 @@ TEST_P(BossFights, TheBossIsBeatenWithTheDefaultCostume) {
     ASSERT_NE(door, nullptr);
     EXPECT_TRUE(door->BossLocked);
     double start = h.world().time();
-    EXPECT_TRUE(bot.Fight(180)) << "the boss still has " << (bot.Boss() ? bot.Boss()->Health : 0)
-                                << " health";
-    ::testing::Test::RecordProperty(std::string(f.scene) + "_fight_seconds",
+    EXPECT_TRUE(bot.Fight(180)) << "the boss still has " << boss->Health << " health";
+    ::testing::Test::RecordProperty(std::string(f.name) + "_fight_seconds",
                                     std::to_string(h.world().time() - start));
-    ::testing::Test::RecordProperty(std::string(f.scene) + "_hits_taken", bot.hitsTaken());
+    ::testing::Test::RecordProperty(std::string(f.name) + "_hits_taken", bot.hitsTaken());
     EXPECT_FALSE(WizardController::Dead());
     EXPECT_FALSE(door->BossLocked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Halls, BossFights, ::testing::Values(Fight{"W01L10", {20.5f, -13}}),
+INSTANTIATE_TEST_SUITE_P(Halls, BossFights,
+                         ::testing::Values(Fight{"KnightsKeep", "W01L10", 0, {20.5f, -13}},
+                                           Fight{"Knight", "TestingBosses", 0, {25.5f, -13}},
+                                           Fight{"Tree", "TestingBosses", 53.5f, {62.5f, -13}},
+                                           Fight{"Reaper", "TestingBosses", 84.5f, {102.5f, -13}},
+                                           Fight{"Devil", "TestingBosses", 128.5f, {140.5f, -13}}),
                          [](const ::testing::TestParamInfo<Fight>& info) {
-                             return std::string(info.param.scene);
+                             return std::string(info.param.name);
                          });
 
 } // namespace

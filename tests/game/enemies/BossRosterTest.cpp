@@ -1,0 +1,206 @@
+// The four bosses side by side: each waits for the wizard, a hit from beyond its
+// detection range starts its fight within half a second, and its touch kills (the
+// reaper's does nothing); then what is each one's own: the tree's roots and bats, the
+// reaper's flights and its lava, the devil's walks and volleys and the end of a speed run.
+//
+// TestingCastle is a flat floor (its top at y = -11) with a tall wall at x 24-26; the
+// wizard starts at x 8.5. A boss stands with its position on its feet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/audio/SFXController.h"
+#include "game/enemies/BatController.h"
+#include "game/enemies/DevilController.h"
+#include "game/enemies/DevilProjectile.h"
+#include "game/enemies/KnightController.h"
+#include "game/enemies/ReaperController.h"
+#include "game/enemies/TreeController.h"
+#include "game/player/WizardController.h"
+#include "game/player/WizardLife.h"
+#include "game/state/SpeedrunManager.h"
+#include "tests/game/support/Harness.h"
+
+namespace {
+
+constexpr float kFloor = -11;
+
+class BossRoster : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Load("TestingCastle"));
+        h.StepSeconds(1.2);
+        w = h.wizard();
+        ASSERT_NE(w, nullptr);
+        SFXController::ClearPlayed();
+    }
+    void TearDown() override { SpeedrunManager::SpeedRunActive = false; }
+    template <class T> T* Spawn(const char* name, float x, float y = kFloor) {
+        qm::GameObject* go = h.world().Instantiate(qm::Prefab(name), {x, y, 0});
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    void PlaceWizard(float x) {
+        w->transform().SetPosition({x, kFloor, 0});
+        w->WizardBody->SetVelocity({0, 0});
+    }
+    // Whether the boss's fight has begun: it walks, or it has struck at least once.
+    static bool Fighting(BossBase* b) {
+        if (auto* k = dynamic_cast<KnightController*>(b)) return k->_moveDir != 0;
+        if (auto* d = dynamic_cast<DevilController*>(b)) return d->_moveDir != 0;
+        return SFXController::CountPlayed(SFXType::TreeShoot) +
+                   SFXController::CountPlayed(SFXType::TreeMovement) +
+                   SFXController::CountPlayed(SFXType::ReaperFly) >
+               0;
+    }
+    Harness h;
+    WizardController* w = nullptr;
+};
+
+const char* const kBosses[] = {"Knight", "Tree", "Reaper", "Devil"};
+
+TEST_F(BossRoster, AHitFromBeyondItsRangeStartsEachFightWithinHalfASecond) {
+    for (const char* name : kBosses) {
+        SCOPED_TRACE(name);
+        SFXController::ClearPlayed();
+        PlaceWizard(3);
+        BossBase* b = Spawn<BossBase>(name, 20);
+        ASSERT_NE(b, nullptr);
+        h.StepSeconds(2);
+        EXPECT_FALSE(Fighting(b)) << "the wizard is out of its range";
+        b->ApplyDamage(1);
+        h.StepSeconds(0.52);
+        EXPECT_TRUE(Fighting(b));
+        h.world().Destroy(b->gameObject());
+        for (BatController* bat : h.world().FindObjectsOfType<BatController>())
+            h.world().Destroy(bat->gameObject());
+        h.Step();
+    }
+}
+
+TEST_F(BossRoster, TouchingTheKnightTheDevilOrTheTreeKillsTheReaperDoesNot) {
+    struct Case {
+        const char* name;
+        bool kills;
+    };
+    for (Case c : {Case{"Knight", true}, Case{"Devil", true}, Case{"Tree", true}, Case{"Reaper", false}}) {
+        SCOPED_TRACE(c.name);
+        PlaceWizard(3);
+        BossBase* b = Spawn<BossBase>(c.name, 16);
+        h.Step(3);
+        WizardLife::Instance->Health = 3;
+        // Behind the boss, where no blade, root or shot is yet.
+        PlaceWizard(b->transform().position().x + 0.75f);
+        h.Step(3);
+        EXPECT_EQ(WizardLife::Instance->Dead, c.kills);
+        h.world().Destroy(b->gameObject());
+        h.StepSeconds(3);
+    }
+}
+
+TEST_F(BossRoster, RootsRiseUnderTheWizardAtTheTreesHeightAndHurtOnlyFromPointEightToOnePointEightSeconds) {
+    struct Case {
+        double at; // seconds after the roots appear
+        bool hurts;
+    };
+    for (Case c : {Case{0.3, false}, Case{0.75, false}, Case{0.9, true}, Case{1.7, true}, Case{1.9, false}}) {
+        SCOPED_TRACE(std::to_string(c.at) + " s");
+        PlaceWizard(3);
+        auto* tree = Spawn<TreeController>("Tree", 20);
+        tree->DetectionRange = 1;
+        h.Step(2);
+        PlaceWizard(12.5f);
+        tree->CreateRoots();
+        TreeRoots* roots = h.world().FindObjectsOfType<TreeRoots>().front();
+        EXPECT_NEAR(roots->transform().position().x, 12.5f, 0.01f);
+        EXPECT_NEAR(roots->transform().position().y, tree->transform().position().y, 0.01f);
+        PlaceWizard(3); // away while the time runs, then into them for a moment
+        h.StepSeconds(c.at - 0.05);
+        WizardLife::Instance->Health = 3;
+        w->InTesting = false;
+        PlaceWizard(12.5f);
+        h.Step(3);
+        EXPECT_EQ(WizardLife::Instance->Health, c.hurts ? 2 : 3);
+        PlaceWizard(3);
+        h.world().Destroy(tree->gameObject());
+        h.StepSeconds(3);
+        EXPECT_TRUE(h.world().FindObjectsOfType<TreeRoots>().empty()) << "gone 2.8 s after they rose";
+    }
+}
+
+TEST_F(BossRoster, BossBatsChaseTheWizardFromAnywhere) {
+    for (const char* name : {"Tree", "Reaper"}) {
+        SCOPED_TRACE(name);
+        PlaceWizard(3);
+        BossBase* b = Spawn<BossBase>(name, 20);
+        if (auto* t = dynamic_cast<TreeController*>(b)) t->CreateBats();
+        if (auto* r = dynamic_cast<ReaperController*>(b)) r->CreateBats();
+        auto bats = h.world().FindObjectsOfType<BatController>();
+        ASSERT_EQ(bats.size(), 2u);
+        for (BatController* bat : bats) {
+            EXPECT_EQ(bat->AttackDistance, 100.f);
+            h.world().Destroy(bat->gameObject());
+        }
+        h.world().Destroy(b->gameObject());
+        h.Step();
+    }
+}
+
+TEST_F(BossRoster, TheReapersFirstFlightKeepsItsXAndItsLavaRisesOnceAndSinksWhenItDies) {
+    PlaceWizard(3);
+    WizardLife::Instance->Health = 99;
+    auto* r = Spawn<ReaperController>("Reaper", 14);
+    ASSERT_EQ(r->Lava.size(), 2u);
+    qm::GameObject* lava = r->Lava[0].get();
+    h.Step();
+    EXPECT_FALSE(lava->activeSelf()) << "hidden at first";
+    float lavaY = lava->transform().position().y;
+    r->TakenDamage = true;
+    h.StepSeconds(2);
+    EXPECT_NEAR(r->transform().position().x, 14, 0.01f) << "straight up the first time";
+    EXPECT_GT(r->transform().position().y, kFloor + 3);
+    h.StepSeconds(1.5); // the first taunt: the lava rises a unit
+    EXPECT_TRUE(lava->activeSelf());
+    EXPECT_NEAR(lava->transform().position().y, lavaY + 1, 0.01f);
+    h.StepSeconds(8); // two more rounds: it rises no further
+    EXPECT_NEAR(lava->transform().position().y, lavaY + 1, 0.01f);
+    r->ApplyDamage(9999);
+    h.StepSeconds(1.2);
+    EXPECT_FALSE(lava->activeSelf()) << "sunk and hidden";
+    EXPECT_NEAR(lava->transform().position().y, lavaY, 0.01f);
+}
+
+TEST_F(BossRoster, TheDevilWalksLeftFirstThenFourVolleysThenRightAnEightSecondRound) {
+    PlaceWizard(3);
+    WizardLife::Instance->Health = 99;
+    auto* d = Spawn<DevilController>("Devil", 18);
+    d->TakenDamage = true;
+    h.Step(2);
+    EXPECT_EQ(d->_moveDir, -1);
+    h.StepSeconds(3.9);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::DevilShoot), 0);
+    h.StepSeconds(3.9); // four volleys, a second apart, two fireballs each
+    EXPECT_EQ(d->_moveDir, 0);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::DevilShoot), 4);
+    h.StepSeconds(0.3);
+    EXPECT_EQ(d->_moveDir, 1) << "the other way after eight seconds";
+    h.StepSeconds(4);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::DevilShoot), 5) << "the next round's first volley";
+}
+
+TEST_F(BossRoster, TheDevilsDeathEndsASpeedRunAsASuccess) {
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "speed run" : "no speed run");
+        SpeedrunManager::SpeedRunActive = run;
+        auto* d = Spawn<DevilController>("Devil", 18);
+        h.Step();
+        d->ApplyDamage(9999);
+        EXPECT_FALSE(SpeedrunManager::SpeedRunActive) << "a run ends; none starts";
+        h.world().Destroy(d->gameObject());
+        h.Step();
+    }
+}
+
+} // namespace
