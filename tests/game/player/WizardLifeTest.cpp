@@ -155,8 +155,11 @@ TEST_P(BossExit, DeathInABossLevelLeadsToTheWorldsLevelSelectRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BossExit,
-                         ::testing::Values(BossExitCase{"W04L01", "LevelSelectW04"},
-                                           BossExitCase{"W01L10", "LevelSelectW01"}));
+                         ::testing::Values(BossExitCase{"W01L10", "LevelSelectW01"},
+                                           BossExitCase{"W02L10", "LevelSelectW02"},
+                                           BossExitCase{"W03L10", "LevelSelectW03"},
+                                           BossExitCase{"W04L01", "LevelSelectW04"},
+                                           BossExitCase{"W04L10", "LevelSelectW04"}));
 
 } // namespace
 
