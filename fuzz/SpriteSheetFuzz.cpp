@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/render/SheetJson.h"
+#include "SheetJson.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/GameObject.h"
 
 namespace qm {

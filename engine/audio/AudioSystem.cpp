@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,16 @@ AudioSystem::AudioSystem(World& world, AudioBackendKind kind) : world_(&world), 
 
 AudioSystem::~AudioSystem() {
     backend_->StopAll();
+}
+
+void AudioSystem::Stop(Voice v) {
+    backend_->Stop(v);
+}
+bool AudioSystem::IsSounding(Voice v) const {
+    return backend_->IsSounding(v, now());
+}
+void AudioSystem::SetVoiceVolume(Voice v, float volume) {
+    backend_->SetVolume(v, volume);
 }
 
 void AudioSystem::SetMasterVolume(float v) {

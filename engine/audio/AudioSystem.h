@@ -21,12 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
 namespace qm {
 
+class AudioBackend;
+class AudioClip;
 class AudioSource;
 
 enum class AudioBackendKind { Null, Mixer };
@@ -73,9 +75,9 @@ class AudioSystem : public WorldSystem {
   private:
     friend class AudioSource;
     Voice Start(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot);
-    void Stop(Voice v) { backend_->Stop(v); }
-    bool IsSounding(Voice v) const { return backend_->IsSounding(v, now()); }
-    void SetVoiceVolume(Voice v, float volume) { backend_->SetVolume(v, volume); }
+    void Stop(Voice v);
+    bool IsSounding(Voice v) const;
+    void SetVoiceVolume(Voice v, float volume);
     // Distance fade for a positional source at a position.
     float DistanceGain(const AudioSource& source) const;
 

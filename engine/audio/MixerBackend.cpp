@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 

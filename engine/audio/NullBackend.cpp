@@ -3,7 +3,7 @@
 // clock does not stretch a sound), and a looping play sounds until it is stopped.
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/content/TileLayers.h"
+#include "TileLayers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourcePath.h"
 

@@ -1,4 +1,4 @@
-#include "engine/content/TileLayers.h"
+#include "TileLayers.h"
 
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/TilemapCollider2D.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "Geometry.h"
+#include "PhysicsSim.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/Geometry.h"
-#include "engine/physics/PhysicsSim.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 

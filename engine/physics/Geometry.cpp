@@ -1,4 +1,4 @@
-#include "engine/physics/Geometry.h"
+#include "Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "PhysicsSim.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsSim.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/PhysicsSim.h"
+#include "PhysicsSim.h"
 
 namespace qm {
 

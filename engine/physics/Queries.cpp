@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/physics/PhysicsSim.h"
+#include "PhysicsSim.h"
 
 namespace qm::physics_detail {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "PhysicsSim.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/PhysicsSim.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace qm {

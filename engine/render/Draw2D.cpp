@@ -6,8 +6,8 @@
 #include <cmath>
 #include <map>
 
+#include "RenderDevice.h"
 #include "engine/core/Log.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "engine/render/RenderDevice.h"
+#include "RenderDevice.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"

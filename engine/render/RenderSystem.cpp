@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "RenderDevice.h"
 #include "engine/core/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 

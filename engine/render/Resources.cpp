@@ -10,9 +10,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "SheetJson.h"
 #include "engine/core/Log.h"
 #include "engine/render/AnimatorGraph.h"
-#include "engine/render/SheetJson.h"
 
 namespace qm {
 namespace {

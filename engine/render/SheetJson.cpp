@@ -1,4 +1,4 @@
-#include "engine/render/SheetJson.h"
+#include "SheetJson.h"
 
 #include <nlohmann/json.hpp>
 

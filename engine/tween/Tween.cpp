@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TweenState.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
-#include "engine/tween/TweenState.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIGraphic.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/tween/TweenState.h"
+#include "TweenState.h"
 
 namespace qm {
 

@@ -1,19 +1,15 @@
 #pragma once
 // What the audio system asks of a sound device. Internal to engine/audio.
-#include <cstdint>
+#ifndef QM_INSIDE_qm_audio
+#error "AudioBackend.h is internal to engine/audio: use AudioSystem.h and AudioSource.h"
+#endif
 #include <memory>
+
+#include "engine/audio/Voice.h"
 
 namespace qm {
 
 class AudioClip;
-
-// A sounding play, as a backend tells it apart: its channel (or slot) and a serial that
-// changes whenever the channel is taken again, so a stale voice never reaches a new sound.
-struct Voice {
-    int channel = -1;
-    uint64_t serial = 0;
-    explicit operator bool() const { return channel >= 0; }
-};
 
 class AudioBackend {
   public:

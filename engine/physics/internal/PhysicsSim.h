@@ -2,6 +2,9 @@
 // Inside the physics layer: the Box2D world with its contact listener and filter, the lists
 // of bodies and colliders it steps and syncs, the table of touching collider pairs and the
 // queue of events for the behaviours. Not for game code.
+#ifndef QM_INSIDE_qm_physics
+#error "PhysicsSim.h is internal to engine/physics: use PhysicsWorld.h and Physics2D.h"
+#endif
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 

@@ -3,6 +3,9 @@
 // layers (tile layers with their renderers and colliders, physics layer names, the
 // background colour). Kept apart so the map reading and object building stay
 // independent of them.
+#ifndef QM_INSIDE_qm_content_loader
+#error "TileLayers.h is internal to engine/content: use SceneLoader.h"
+#endif
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 // One tween's settings, progress and target (internal to engine/tween).
+#ifndef QM_INSIDE_qm_tween
+#error "TweenState.h is internal to engine/tween: use Tween.h and TweenSystem.h"
+#endif
 #include <functional>
 
 #include "engine/core/GameObject.h"

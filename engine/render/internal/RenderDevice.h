@@ -1,6 +1,9 @@
 #pragma once
 // Inside the render layer: one SDL renderer and the GPU copies of the textures drawn
 // with it, made on first use and kept until their texture is gone.
+#ifndef QM_INSIDE_qm_render
+#error "RenderDevice.h is internal to engine/render: use RenderSystem.h"
+#endif
 #include <SDL_render.h>
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // Inside the physics layer: polygon helpers that keep Box2D's shape rules (convex, at most
 // 8 points, no points closer than half a linear slop, some area), since Box2D stops the
 // program on a shape that breaks them.
+#ifndef QM_INSIDE_qm_physics
+#error "Geometry.h is internal to engine/physics: use Collider2D.h"
+#endif
 #include <box2d/box2d.h>
 
 #include <string>

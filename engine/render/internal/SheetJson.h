@@ -1,6 +1,9 @@
 #pragma once
 // Inside the render layer: reading a sheet's JSON frame list (kept in one source file,
 // the only one that parses JSON).
+#ifndef QM_INSIDE_qm_render
+#error "SheetJson.h is internal to engine/render: use Resources.h"
+#endif
 #include <SDL_rect.h>
 
 #include <map>
