@@ -13,6 +13,7 @@
 #include "game/enemies/KnightController.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
+#include "game/ui/PauseController.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -37,6 +38,9 @@ class Knights : public ::testing::Test {
         w->WizardBody->SetVelocity({0, 0});
     }
     size_t Cuts() { return h.world().FindObjectsOfType<EnemyProjectile>().size(); }
+    void TearDown() override {
+        if (PauseController::Paused) PauseController::Resume();
+    }
     Harness h;
     WizardController* w = nullptr;
 };
@@ -149,6 +153,22 @@ TEST_F(Knights, TheKnightsBodyKillsAtATouchAndHisBladeHurts) {
         h.world().Destroy(k->gameObject());
         h.StepSeconds(3); // a dead wizard comes back
     }
+}
+
+TEST_F(Knights, APauseAtTheEndOfHisWalkLetsHisAttackFallAwayAndHisWalksRunOn) {
+    PlaceWizard(3);
+    WizardLife::Instance->Health = 99;
+    KnightController* k = Knight(18);
+    k->TakenDamage = true;
+    h.StepSeconds(3.5);
+    PauseController::Pause(); // over the end of the walk: no cuts this round
+    h.StepSeconds(1);
+    PauseController::Resume();
+    h.StepSeconds(1.8);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::KnightShoot), 0);
+    EXPECT_EQ(k->_moveDir, 1) << "the two-second wait ran on through the pause";
+    h.StepSeconds(4.5); // the next walk's end: he cuts again
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::KnightShoot), 1);
 }
 
 } // namespace
