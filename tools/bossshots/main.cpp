@@ -29,6 +29,7 @@ namespace {
 struct Boss {
     const char* name;
     float x;     // where it stands in TestingBosses
+    float rest;  // where the wizard stands for the picture at rest (out of its range)
     float stand; // where the wizard stands, from the boss
     // The wind-up and the attack: true once the moment has come (checked every frame).
     std::function<bool(BossBase&, qm::World&)> windup, attack;
@@ -66,7 +67,7 @@ bool Pictures(const Boss& b, const std::string& out) {
     wizard->InTesting = true;
     // At rest: the wizard still out of its range, then a few strides before it.
     float y = boss->transform().position().y;
-    wizard->transform().SetPosition({b.x - 15, y, 0});
+    wizard->transform().SetPosition({b.x + b.rest, y, 0});
     s.Frames(40);
     std::string prefix = out + "/" + b.name + "_";
     bool ok = Shoot(s, prefix + "1rest.png");
@@ -74,6 +75,11 @@ bool Pictures(const Boss& b, const std::string& out) {
     boss->TakenDamage = true;
     for (int i = 0; i < 60 * 12 && !b.windup(*boss, w); ++i)
         s.Frame();
+    if (Any<TreeRoots>(w)) {
+        // Roots crack the floor under the wizard: step him aside to show them.
+        wizard->transform().SetPosition(wizard->transform().position() - qm::Vec3{2.5f, 0, 0});
+        s.Frames(8);
+    }
     ok = Shoot(s, prefix + "2windup.png") && ok;
     for (int i = 0; i < 60 * 6 && !b.attack(*boss, w); ++i)
         s.Frame();
@@ -99,13 +105,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Boss bosses[] = {
-        {"knight", 38.5f, -8, [](BossBase& b, qm::World&) { return InState(b, "windup"); },
+        {"knight", 38.5f, -12.5f, -8, [](BossBase& b, qm::World&) { return InState(b, "windup"); },
          [](BossBase&, qm::World& w) { return Any<EnemyProjectile>(w); }},
-        {"tree", 72.5f, -8, [](BossBase&, qm::World& w) { return Any<TreeRoots>(w); },
+        {"tree", 72.5f, -14.3f, -8, [](BossBase&, qm::World& w) { return Any<TreeRoots>(w); },
          [](BossBase&, qm::World& w) { return Any<BatController>(w); }},
-        {"reaper", 106.5f, -4, [](BossBase& b, qm::World&) { return InState(b, "taunt"); },
+        {"reaper", 106.5f, -12.5f, -4, [](BossBase& b, qm::World&) { return InState(b, "taunt"); },
          [](BossBase&, qm::World& w) { return Any<BatController>(w); }},
-        {"devil", 150.5f, -8, [](BossBase& b, qm::World&) { return InState(b, "windup"); },
+        {"devil", 150.5f, -12.5f, -8, [](BossBase& b, qm::World&) { return InState(b, "windup"); },
          [](BossBase&, qm::World& w) { return Any<DevilProjectile>(w); }},
     };
     bool ok = true;
