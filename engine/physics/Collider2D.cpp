@@ -88,26 +88,40 @@ void Collider2D::Attach() {
         attachedTo_ = rb;
         rb->Attach(this);
     } else {
-        Transform& t = transform();
-        b2BodyDef d;
-        d.type = b2_staticBody;
-        d.position = ToB2(t.position().xy());
-        d.angle = t.rotation() * kDegToRad;
-        body_ = sim_->world.CreateBody(&d);
-        ownBody_ = true;
+        MakeOwnBody();
         attachedTo_ = nullptr;
     }
     BuildFixtures();
     if (attachedTo_) attachedTo_->UpdateMass();
 }
 
+void Collider2D::MakeOwnBody() {
+    Transform& t = transform();
+    b2BodyDef d;
+    d.type = b2_staticBody;
+    d.position = ToB2(t.position().xy());
+    d.angle = t.rotation() * kDegToRad;
+    body_ = sim_->world.CreateBody(&d);
+    ownBody_ = true;
+}
+
+void Collider2D::DestroyOwnBody() {
+    // Box2D takes a body's fixtures and contacts down in one pass; one fixture at a time
+    // would search the body's lists for each (a tile layer has thousands).
+    fixtures_.clear();
+    sim_->world.DestroyBody(body_);
+    body_ = nullptr;
+}
+
 void Collider2D::Detach() {
-    DestroyFixtures();
     if (ownBody_ && body_) {
-        sim_->world.DestroyBody(body_);
-    } else if (attachedTo_) {
-        attachedTo_->Detach(this);
-        attachedTo_->UpdateMass();
+        DestroyOwnBody();
+    } else {
+        DestroyFixtures();
+        if (attachedTo_) {
+            attachedTo_->Detach(this);
+            attachedTo_->UpdateMass();
+        }
     }
     body_ = nullptr;
     ownBody_ = false;
@@ -122,14 +136,20 @@ void Collider2D::Reattach() {
 
 void Collider2D::Rebuild() {
     if (!registered() || !body_) return;
-    DestroyFixtures();
+    if (ownBody_) {
+        DestroyOwnBody();
+        MakeOwnBody();
+    } else {
+        DestroyFixtures();
+    }
     BuildFixtures();
     if (attachedTo_) attachedTo_->UpdateMass();
 }
 
 void Collider2D::DestroyFixtures() {
-    for (b2Fixture* f : fixtures_)
-        body_->DestroyFixture(f);
+    // Newest first: the body lists its fixtures newest first, so each is found at once.
+    for (auto f = fixtures_.rbegin(); f != fixtures_.rend(); ++f)
+        body_->DestroyFixture(*f);
     fixtures_.clear();
 }
 

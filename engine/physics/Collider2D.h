@@ -110,6 +110,9 @@ class Collider2D : public Behaviour {
     void Reattach();
     void BuildFixtures();
     void DestroyFixtures();
+    // A static body of its own (no Rigidbody2D above it), and taking it down with its shapes.
+    void MakeOwnBody();
+    void DestroyOwnBody();
     void RefreshMaterial();
     // The local poses between this object and the body's object, to notice a child moving.
     void RecordChain();

@@ -85,9 +85,10 @@ std::vector<TilemapCollider2D::CellRect> TilemapCollider2D::MergeRects(int w, in
                                                                        const std::vector<uint8_t>& solid) {
     std::vector<CellRect> rects;
     if (w <= 0 || h <= 0 || solid.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return rects;
-    std::vector<size_t> open, next; // rectangles that reach the row above
+    std::vector<size_t> open, next; // rectangles that reach the row above, left to right
     for (int y = 0; y < h; ++y) {
         next.clear();
+        size_t k = 0; // the first open rectangle that may start at or after this run
         for (int x = 0; x < w;) {
             if (!solid[static_cast<size_t>(x + y * w)]) {
                 ++x;
@@ -97,15 +98,15 @@ std::vector<TilemapCollider2D::CellRect> TilemapCollider2D::MergeRects(int w, in
             while (x < w && solid[static_cast<size_t>(x + y * w)])
                 ++x;
             int len = x - x0;
-            bool grown = false;
-            for (size_t r : open)
-                if (rects[r].x == x0 && rects[r].w == len) {
-                    ++rects[r].h;
-                    next.push_back(r);
-                    grown = true;
-                    break;
-                }
-            if (!grown) {
+            // Runs and open rectangles both go left to right without overlapping, so one
+            // walk along the open ones finds the rectangle starting where this run does.
+            while (k < open.size() && rects[open[k]].x < x0)
+                ++k;
+            bool grown = k < open.size() && rects[open[k]].x == x0 && rects[open[k]].w == len;
+            if (grown) {
+                ++rects[open[k]].h;
+                next.push_back(open[k]);
+            } else {
                 rects.push_back({x0, y, len, 1});
                 next.push_back(rects.size() - 1);
             }

@@ -210,6 +210,89 @@ TEST_F(TilemapTest, ATriggerMapUsesItsCellsForOverlaps) {
         << "deep inside the water, away from any edge";
 }
 
+// A layer 4,000 tiles wide and 30 high: bedrock (rows 28-29) under ground (rows 25-27) with
+// a three-tile pit every 50 columns down to the bedrock, and a three-tile ledge in row 15
+// every 10 columns. The map's top-left corner is at (0, 30): the ground's top is y = 5, a
+// pit's floor y = 2, a ledge's top y = 15.
+struct LargeLayer {
+    static constexpr int kW = 4000, kH = 30;
+    std::vector<uint8_t> cells = std::vector<uint8_t>(static_cast<size_t>(kW) * kH, 0);
+    LargeLayer() {
+        for (int x = 0; x < kW; ++x) {
+            bool pit = x % 50 >= 20 && x % 50 < 23;
+            for (int y = pit ? 28 : 25; y < kH; ++y)
+                Set(x, y);
+            if (x % 10 < 3) Set(x, 15);
+        }
+    }
+    void Set(int x, int y) { cells[static_cast<size_t>(x + y * kW)] = 1; }
+};
+
+TEST_F(TilemapTest, ALargeLayerCoversItsCellsAndCollidesAlongItsWholeLength) {
+    LargeLayer layer;
+    // Its rectangles cover the solid cells once each, and nothing else.
+    std::vector<int> cover(layer.cells.size(), 0);
+    for (const auto& r : TilemapCollider2D::MergeRects(LargeLayer::kW, LargeLayer::kH, layer.cells))
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                ++cover[static_cast<size_t>(x + y * LargeLayer::kW)];
+    for (size_t i = 0; i < cover.size(); ++i)
+        ASSERT_EQ(cover[i], layer.cells[i]) << "cell " << i % LargeLayer::kW << ", " << i / LargeLayer::kW;
+
+    qm::GameObject* ground = Make("Ground", {0, 0});
+    auto* map = ground->AddComponent<TilemapCollider2D>();
+    map->SetCells(LargeLayer::kW, LargeLayer::kH, layer.cells, {0, 30});
+    // One outline round the ground and pits, one per ledge.
+    EXPECT_EQ(map->loopCount(), 1 + LargeLayer::kW / 10);
+
+    // Boxes (0.9 high) dropped near the start, in the middle, near the end, into a pit and
+    // onto a ledge land where they should.
+    struct Drop {
+        const char* name;
+        Vec2 from;
+        float restY;
+    };
+    const std::vector<Drop> drops = {
+        {"start", {5.5f, 8}, 5.45f},      {"middle", {2004.5f, 8}, 5.45f},
+        {"end", {3995.5f, 8}, 5.45f},     {"pit", {3021.5f, 8}, 2.45f},
+        {"ledge", {3501.5f, 17}, 15.45f}, {"between ledges", {3505.5f, 8}, 5.45f},
+    };
+    std::vector<qm::GameObject*> boxes;
+    std::vector<Recorder*> logs;
+    for (const Drop& d : drops) {
+        boxes.push_back(MakeBox(d.name, d.from, {0.9f, 0.9f}, BodyType::Dynamic));
+        logs.push_back(boxes.back()->AddComponent<Recorder>());
+    }
+    // A moving trigger skims the ground's top across a pit: it touches the ground, leaves it
+    // over the pit (clear of both walls) and touches it again beyond.
+    qm::GameObject* skimmer = MakeCircle("skimmer", {3015, 5.1f}, 0.3f, BodyType::Kinematic, true);
+    Body(skimmer)->SetVelocity({6, 0});
+    Recorder* skimLog = skimmer->AddComponent<Recorder>();
+    Frames(120);
+    for (size_t i = 0; i < drops.size(); ++i) {
+        EXPECT_NEAR(Pos(boxes[i]).x, drops[i].from.x, 0.01f) << drops[i].name;
+        EXPECT_NEAR(Pos(boxes[i]).y, drops[i].restY, 0.02f) << drops[i].name;
+        EXPECT_EQ(logs[i]->Kinds(), (std::vector<std::string>{"CollisionEnter"})) << drops[i].name;
+    }
+    EXPECT_NEAR(Pos(skimmer).x, 3027, 0.05f);
+    EXPECT_EQ(skimLog->Kinds(), (std::vector<std::string>{"TriggerEnter", "TriggerStay", "TriggerExit",
+                                                          "TriggerEnter", "TriggerStay"}));
+    // Queries see the far cells too.
+    EXPECT_EQ(qm::Physics2D::OverlapPoint({3999.5f, 0.5f}), map);
+    EXPECT_EQ(qm::Physics2D::OverlapPoint({3021.5f, 3.5f}), nullptr) << "inside a pit";
+    qm::RaycastHit2D h = qm::Physics2D::Raycast({3500.2f, 20}, {0, -1}); // beside the box on the ledge
+    EXPECT_EQ(h.collider, map);
+    EXPECT_NEAR(h.point.y, 15, 1e-4f);
+
+    // Taken down, the layer tells every box resting on it that they parted.
+    world->Destroy(ground);
+    Frames(1);
+    for (size_t i = 0; i < drops.size(); ++i)
+        EXPECT_EQ(logs[i]->Kinds(), (std::vector<std::string>{"CollisionEnter", "CollisionExit"}))
+            << drops[i].name;
+    EXPECT_EQ(skimLog->Kinds().back(), "TriggerExit");
+}
+
 TEST_F(TilemapTest, ABadGridIsAnErrorAndLeavesNoCells) {
     expectErrors = true;
     qm::GameObject* go = Make("Ground", {0, 0});
