@@ -484,30 +484,36 @@ bool Sim::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 }
 
 // Box2D pairs kinematic bodies only with dynamic ones; triggers of a kinematic body (or
-// touching one) also see static and kinematic colliders, found here.
+// touching one) also see static and kinematic colliders, found here. The broad phase gives
+// the shapes' children (a tile layer's outline has one per edge) whose boxes meet each child
+// of the moving shape, and only those pairs of children are tested. Colliders are told in
+// the order the broad phase first showed them.
 void Sim::KinematicTriggers() {
-    struct Finder final : b2QueryCallback {
-        Sim* sim;
+    struct Finder {
+        const b2BroadPhase* broadPhase;
         b2Fixture* f;
         Collider2D* ca;
-        bool ReportFixture(b2Fixture* g) override {
+        int child = 0;
+        std::vector<Candidate>* found;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2Fixture* g = proxy->fixture;
             b2Body* gb = g->GetBody();
             if (gb == f->GetBody() || gb->GetType() == b2_dynamicBody || !gb->IsEnabled()) return true;
             if (!f->IsSensor() && !g->IsSensor()) return true;
             if (!(g->GetFilterData().categoryBits & kRoleContacts)) return true;
             Collider2D* cb = ColliderOf(g);
             if (!cb || cb == ca || !cb->id_ || !LayersCollide(ca->layer_, cb->layer_)) return true;
-            const b2Transform& xa = f->GetBody()->GetTransform();
-            const b2Transform& xb = gb->GetTransform();
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
-                for (int j = 0; j < g->GetShape()->GetChildCount(); ++j)
-                    if (b2TestOverlap(f->GetShape(), i, g->GetShape(), j, xa, xb)) {
-                        sim->MarkManual(ca, cb);
-                        return true;
-                    }
+            auto it = std::find_if(found->begin(), found->end(),
+                                   [&](const Candidate& c) { return c.fixture == g; });
+            if (it == found->end()) it = found->insert(found->end(), Candidate{g, cb, false});
+            if (!it->overlaps)
+                it->overlaps = b2TestOverlap(f->GetShape(), child, g->GetShape(), proxy->childIndex,
+                                             f->GetBody()->GetTransform(), gb->GetTransform());
             return true;
         }
     };
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
     manualNow_.clear();
     for (Rigidbody2D* rb : bodies_) {
         b2Body* body = rb->body_;
@@ -516,12 +522,14 @@ void Sim::KinematicTriggers() {
             if (!(f->GetFilterData().categoryBits & kRoleContacts)) continue;
             Collider2D* ca = ColliderOf(f);
             if (!ca || !ca->id_) continue;
-            Finder finder;
-            finder.sim = this;
-            finder.f = f;
-            finder.ca = ca;
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
-                world.QueryAABB(&finder, f->GetAABB(i));
+            candidates_.clear();
+            Finder finder{&broadPhase, f, ca, 0, &candidates_};
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                finder.child = i;
+                broadPhase.Query(&finder, f->GetAABB(i));
+            }
+            for (const Candidate& c : candidates_)
+                if (c.overlaps) MarkManual(ca, c.collider);
         }
     }
     for (uint64_t key : manualPrev_) {

@@ -160,6 +160,13 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
     std::unordered_map<uint64_t, int> pairIndex_;
     std::vector<uint64_t> touched_;
     std::vector<uint64_t> manualNow_, manualPrev_;
+    // Scratch of KinematicTriggers: the shapes near one moving shape, in the order found.
+    struct Candidate {
+        b2Fixture* fixture = nullptr;
+        Collider2D* collider = nullptr;
+        bool overlaps = false;
+    };
+    std::vector<Candidate> candidates_;
     int enteredTriggers_ = 0;
 
     std::vector<Outgoing> outbox_;
