@@ -118,24 +118,26 @@ class Collider2D : public Behaviour {
     void RecordChain();
     bool ChainChanged() const;
 
-    bool isTrigger_ = false;
-    Vec2 offset_{};
-    float friction_ = 0.4f;
-    float bounciness_ = 0;
-
-    physics_detail::Sim* sim_ = nullptr;
+    // What every step reads of every collider, kept together at the front (a resting
+    // collider's step is mostly the wait for these to come from memory).
     uint32_t id_ = 0; // non-zero while it takes part in physics
-    size_t slot_ = 0;
-    Rigidbody2D* attachedTo_ = nullptr; // detached by the body before it goes
-    b2Body* body_ = nullptr;            // the body carrying its fixtures
-    bool ownBody_ = false;              // a static body of its own
-    std::vector<b2Fixture*> fixtures_;
     int layer_ = 0;
+    bool ownBody_ = false; // a static body of its own
+    bool isTrigger_ = false;
     Transform* builtParent_ = nullptr;
     Vec3 builtScale_{1, 1, 1};
     Vec2 builtPos_{}; // own body: its world pose
     float builtRot_ = 0;
+    b2Body* body_ = nullptr; // the body carrying its fixtures
     std::vector<float> builtChain_;
+
+    Vec2 offset_{};
+    float friction_ = 0.4f;
+    float bounciness_ = 0;
+    physics_detail::Sim* sim_ = nullptr;
+    size_t slot_ = 0;
+    Rigidbody2D* attachedTo_ = nullptr; // detached by the body before it goes
+    std::vector<b2Fixture*> fixtures_;
 };
 
 class BoxCollider2D : public Collider2D {

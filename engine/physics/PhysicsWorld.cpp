@@ -225,7 +225,7 @@ void Sim::Step(float dt) {
     }
     Sync(false, dt);
     world.Step(dt, velocityIterations, positionIterations);
-    for (Rigidbody2D* rb : bodies_) {
+    for (Rigidbody2D* rb : restoring_) {
         if (rb->restoreVelocity_) {
             rb->restoreVelocity_ = false;
             rb->body_->SetLinearVelocity(ToB2(rb->savedVelocity_));
@@ -235,18 +235,44 @@ void Sim::Step(float dt) {
             rb->body_->SetAngularVelocity(rb->savedAngular_);
         }
     }
+    restoring_.clear();
     KinematicTriggers();
     WriteTransforms();
     CollectEvents();
     Deliver();
 }
 
+namespace {
+// The loops over every body and collider of a step mostly find nothing to do: their time
+// goes in waiting for each component and its object to come from memory. Asking for them
+// a few places ahead lets those waits overlap.
+template <class T> void Prefetch(const std::vector<T*>& list, size_t i) {
+    constexpr size_t kComponentAhead = 16, kObjectAhead = 8;
+    if (i + kComponentAhead < list.size()) __builtin_prefetch(list[i + kComponentAhead]);
+    if (i + kObjectAhead < list.size()) {
+        // The object's layer sits just before its transform; the transform fills a line.
+        const char* t = reinterpret_cast<const char*>(&list[i + kObjectAhead]->gameObject()->transform());
+        __builtin_prefetch(t - 8);
+        __builtin_prefetch(t + 64);
+    }
+}
+} // namespace
+
 void Sim::Sync(bool freshOnly, float dt) {
     if (freshOnly && freshBodies_.empty() && freshColliders_.empty()) return;
-    for (Rigidbody2D* rb : freshOnly ? freshBodies_ : bodies_) {
-        b2Body* body = rb->body_;
-        if (!body || !body->IsEnabled()) continue;
-        Transform& t = rb->transform();
+    // A full sync (every step starts with one) also notes what the rest of the step needs:
+    // the kinematic bodies and how deep the deepest body sits.
+    if (!freshOnly) {
+        kinematic_.clear();
+        maxDepth_ = 0;
+    }
+    // Most bodies have not been moved by game code: that is told by the transform alone,
+    // without reading the Box2D body.
+    const std::vector<Rigidbody2D*>& bodies = freshOnly ? freshBodies_ : bodies_;
+    auto syncBody = [&](size_t i) {
+        Prefetch(bodies, i);
+        Rigidbody2D* rb = bodies[i];
+        Transform& t = rb->gameObject()->transform();
         Vec2 p;
         float r;
         int depth = 0;
@@ -261,7 +287,15 @@ void Sim::Sync(bool freshOnly, float dt) {
                 ++depth;
         }
         rb->depth_ = depth;
-        if (p != rb->lastPos_ || r != rb->lastRot_) {
+        if (!freshOnly) {
+            maxDepth_ = std::max(maxDepth_, depth);
+            if (rb->type_ == BodyType::Kinematic) kinematic_.push_back(rb);
+        }
+        bool moved = p != rb->lastPos_ || r != rb->lastRot_;
+        if (!moved && !(dt > 0 && (rb->moveTo_ || rb->rotateTo_))) return;
+        b2Body* body = rb->body_;
+        if (!body || !body->IsEnabled()) return;
+        if (moved) {
             // Game code moved it (or its parent did): the body follows.
             body->SetTransform(ToB2(p), r * kDegToRad);
             if (body->GetType() != b2_staticBody) body->SetAwake(true);
@@ -275,6 +309,7 @@ void Sim::Sync(bool freshOnly, float dt) {
             if (!rb->restoreVelocity_) {
                 rb->savedVelocity_ = FromB2(body->GetLinearVelocity());
                 rb->restoreVelocity_ = true;
+                if (!rb->restoreAngular_) restoring_.push_back(rb);
             }
             // The velocity that lands it there, after Box2D's gravity and damping of a dynamic body.
             b2Vec2 v = ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) / dt);
@@ -290,6 +325,7 @@ void Sim::Sync(bool freshOnly, float dt) {
             if (!rb->restoreAngular_) {
                 rb->savedAngular_ = body->GetAngularVelocity();
                 rb->restoreAngular_ = true;
+                if (!rb->restoreVelocity_) restoring_.push_back(rb);
             }
             // The short way round: the body's angle keeps every turn it made.
             float turn = std::remainder(rb->rotateTarget_ * kDegToRad - body->GetAngle(), 2 * b2_pi);
@@ -298,11 +334,14 @@ void Sim::Sync(bool freshOnly, float dt) {
             body->SetAngularVelocity(w);
             body->SetAwake(true);
         }
-    }
+    };
     // Colliders: layer, parent, scale, and the pose of those on a body of their own or on a
     // parent's body. Rebuilding never adds or removes colliders, so the list stays put.
-    for (Collider2D* c : freshOnly ? freshColliders_ : colliders_) {
-        if (!c->id_) continue;
+    const std::vector<Collider2D*>& colliders = freshOnly ? freshColliders_ : colliders_;
+    auto syncCollider = [&](size_t i) {
+        Prefetch(colliders, i);
+        Collider2D* c = colliders[i];
+        if (!c->id_) return;
         GameObject* go = c->gameObject();
         Transform& t = go->transform();
         int layer = ClampLayer(go->layer());
@@ -311,18 +350,19 @@ void Sim::Sync(bool freshOnly, float dt) {
             for (b2Fixture* f : c->fixtures_)
                 f->Refilter();
         }
-        if (t.parent() != c->builtParent_) {
+        Transform* parent = t.parent();
+        if (parent != c->builtParent_) {
             c->Reattach();
-            continue;
+            return;
         }
-        if (t.lossyScale() != c->builtScale_) {
+        if ((parent ? t.lossyScale() : t.localScale()) != c->builtScale_) {
             c->Rebuild();
-            continue;
+            return;
         }
         if (c->ownBody_) {
             Vec2 p;
             float r;
-            if (!t.parent()) {
+            if (!parent) {
                 Vec3 lp = t.localPosition();
                 p = {lp.x, lp.y};
                 r = t.localRotation();
@@ -335,20 +375,27 @@ void Sim::Sync(bool freshOnly, float dt) {
                 c->builtPos_ = p;
                 c->builtRot_ = r;
             }
-        } else if (c->attachedTo_ && c->attachedTo_->gameObject() != go && c->ChainChanged()) {
+        } else if (!c->builtChain_.empty() && c->ChainChanged()) { // on a child of its body's object
             c->Rebuild();
         }
+    };
+    // A block of bodies, then a block of colliders: a body and its collider, made together,
+    // sit at about the same place in both lists, so the collider finds its object still
+    // in the cache. (Nothing one does depends on another having been done first.)
+    constexpr size_t kBlock = 64;
+    for (size_t from = 0; from < std::max(bodies.size(), colliders.size()); from += kBlock) {
+        for (size_t i = from; i < std::min(from + kBlock, bodies.size()); ++i)
+            syncBody(i);
+        for (size_t i = from; i < std::min(from + kBlock, colliders.size()); ++i)
+            syncCollider(i);
     }
     freshBodies_.clear();
     freshColliders_.clear();
 }
 
 void Sim::WriteTransforms() {
-    int maxDepth = 0;
-    for (Rigidbody2D* rb : bodies_)
-        maxDepth = std::max(maxDepth, rb->depth_);
     const std::vector<Rigidbody2D*>* list = &bodies_;
-    if (maxDepth > 0) {
+    if (maxDepth_ > 0) {
         // Children first: a parent written after its child carries the child along, and the
         // child's body follows its transform before the next step.
         order_.assign(bodies_.begin(), bodies_.end());
@@ -356,15 +403,18 @@ void Sim::WriteTransforms() {
                          [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->depth_ > y->depth_; });
         list = &order_;
     }
-    for (Rigidbody2D* rb : *list) {
+    for (size_t i = 0; i < list->size(); ++i) {
+        Rigidbody2D* rb = (*list)[i];
+        if (i + 16 < list->size()) __builtin_prefetch((*list)[i + 16]);
+        if (i + 8 < list->size()) __builtin_prefetch((*list)[i + 8]->body_);
         b2Body* body = rb->body_;
-        if (!body->IsEnabled() || body->GetType() == b2_staticBody || !body->IsAwake()) continue;
+        if (!body->IsAwake() || body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
         Vec2 p = FromB2(body->GetPosition());
         float angle = body->GetAngle();
         bool moved = p != rb->lastBodyPos_;
         bool turned = angle != rb->lastBodyAngle_;
         if (!moved && !turned) continue;
-        Transform& t = rb->transform();
+        Transform& t = rb->gameObject()->transform();
         if (!t.parent()) {
             if (moved) {
                 t.SetLocalPosition({p.x, p.y, t.localPosition().z});
@@ -515,7 +565,7 @@ void Sim::KinematicTriggers() {
     };
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
     manualNow_.clear();
-    for (Rigidbody2D* rb : bodies_) {
+    for (Rigidbody2D* rb : kinematic_) {
         b2Body* body = rb->body_;
         if (!body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
@@ -532,6 +582,7 @@ void Sim::KinematicTriggers() {
                 if (c.overlaps) MarkManual(ca, c.collider);
         }
     }
+    kinematic_.clear(); // the hooks after the step may destroy bodies
     for (uint64_t key : manualPrev_) {
         int i = FindPair(key);
         if (i < 0) continue;

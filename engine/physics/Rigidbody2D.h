@@ -101,6 +101,19 @@ class Rigidbody2D : public Behaviour {
 
     // Fields (applied to the body when it is made).
     BodyType type_ = BodyType::Dynamic;
+    // What every step reads of every body, kept together next to the type (a resting
+    // body's step is mostly the wait for these to come from memory).
+    b2Body* body_ = nullptr;
+    Vec2 lastPos_{};     // the transform's world position last seen or written
+    float lastRot_ = 0;  // ... and rotation
+    Vec2 lastBodyPos_{}; // the body's position when it was last written
+    float lastBodyAngle_ = 0;
+    int depth_ = 0; // parents above its object (children write first)
+    bool moveTo_ = false;
+    bool rotateTo_ = false;
+    bool restoreVelocity_ = false;
+    bool restoreAngular_ = false;
+
     Vec2 velocity_{};
     float angularVelocity_ = 0; // degrees per second
     float gravityScale_ = 1;
@@ -113,23 +126,13 @@ class Rigidbody2D : public Behaviour {
 
     // Simulation state.
     physics_detail::Sim* sim_ = nullptr;
-    b2Body* body_ = nullptr;
     bool registered_ = false; // in the sim's list of bodies to step and sync
     bool releasing_ = false;  // letting its colliders go
     size_t slot_ = 0;
     std::vector<Collider2D*> colliders_;
-    Vec2 lastPos_{};     // the transform's world position last seen or written
-    float lastRot_ = 0;  // ... and rotation
-    Vec2 lastBodyPos_{}; // the body's position when it was last written
-    float lastBodyAngle_ = 0;
-    int depth_ = 0; // parents above its object (children write first)
-    bool moveTo_ = false;
     Vec2 moveTarget_{};
-    bool rotateTo_ = false;
     float rotateTarget_ = 0;
-    bool restoreVelocity_ = false;
     Vec2 savedVelocity_{};
-    bool restoreAngular_ = false;
     float savedAngular_ = 0;
 };
 

@@ -153,6 +153,11 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
     std::vector<Rigidbody2D*> freshBodies_;
     std::vector<Collider2D*> freshColliders_;
     std::vector<Rigidbody2D*> order_; // scratch: bodies, deepest first
+    // Noted by each step's sync: the kinematic bodies, those whose velocities are put back
+    // after the step (MovePosition, MoveRotation), and the most parents above a body.
+    std::vector<Rigidbody2D*> kinematic_;
+    std::vector<Rigidbody2D*> restoring_;
+    int maxDepth_ = 0;
     uint32_t nextId_ = 1;
     uint32_t matrixVersion_ = 0;
 
