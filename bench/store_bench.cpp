@@ -1,5 +1,7 @@
-// One SetInt/SetString on the SQLite store is a committed, synced transaction: its cost is mostly the sync,
-// so it depends on the disk under the temp folder (set TMPDIR to measure another one).
+// A set on the SQLite store costs the calling thread an update in memory and a place in the writer's queue;
+// the writer commits it in a synced transaction. "Written" benchmarks wait for the writer after each set, so
+// they measure the disk (mostly the sync, so they depend on the disk under the temp folder: set TMPDIR to
+// measure another one). The game's frames only pay what the plain ones measure.
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/store/SqliteStore.h"
@@ -41,6 +43,7 @@ void BM_SqliteSetInt(benchmark::State& state) {
     int v = 0;
     for (auto _ : state)
         store->SetInt("Coins", ++v);
+    store->Flush(); // after the timed loop
     benchmark::DoNotOptimize(store->GetInt("Coins"));
 }
 BENCHMARK(BM_SqliteSetInt)->Unit(benchmark::kMicrosecond);
@@ -53,8 +56,52 @@ void BM_SqliteSetString(benchmark::State& state) {
         ++rec.Coins;
         store->SetString("GameData2.0.3", qm::ToJson(rec));
     }
+    store->Flush(); // after the timed loop
 }
 BENCHMARK(BM_SqliteSetString)->Unit(benchmark::kMicrosecond);
+
+// The saves of a door's frame: the three records (the level record is the long one) and a flag.
+void DoorFrame(qm::KeyValueStore& store, GameDataStructure& rec, const std::string& levels) {
+    ++rec.Coins;
+    store.SetString("GameData2.0.3", qm::ToJson(rec));
+    store.SetString("LevelData2.0.3", levels);
+    store.SetString("WizardData2.0.3", R"({"Health":1,"Damage":1,"Costume":0,"UnlockedCostumes":[0]})");
+    store.SetInt("ChestKey_12_3_W01L01", 1);
+}
+
+void BM_SqliteDoorFrame(benchmark::State& state) {
+    BenchFolder folder;
+    auto store = qm::SqliteStore::Open(folder.File());
+    GameDataStructure rec;
+    const std::string levels(7000, 'L');
+    for (auto _ : state)
+        DoorFrame(*store, rec, levels);
+    store->Flush(); // after the timed loop
+}
+BENCHMARK(BM_SqliteDoorFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SqliteSetIntWritten(benchmark::State& state) {
+    BenchFolder folder;
+    auto store = qm::SqliteStore::Open(folder.File());
+    int v = 0;
+    for (auto _ : state) {
+        store->SetInt("Coins", ++v);
+        store->Flush();
+    }
+}
+BENCHMARK(BM_SqliteSetIntWritten)->Unit(benchmark::kMicrosecond);
+
+void BM_SqliteDoorFrameWritten(benchmark::State& state) {
+    BenchFolder folder;
+    auto store = qm::SqliteStore::Open(folder.File());
+    GameDataStructure rec;
+    const std::string levels(7000, 'L');
+    for (auto _ : state) {
+        DoorFrame(*store, rec, levels);
+        store->Flush();
+    }
+}
+BENCHMARK(BM_SqliteDoorFrameWritten)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteGetInt(benchmark::State& state) {
     BenchFolder folder;

@@ -17,7 +17,8 @@ class KeyValueStore {
     virtual int GetInt(const std::string& key, int def = 0) const = 0;
     virtual float GetFloat(const std::string& key, float def = 0.f) const = 0;
     virtual std::string GetString(const std::string& key, const std::string& def = "") const = 0;
-    // A persistent store has the value on disk when these return (or has logged why not).
+    // The value is current at once: a get after a set returns it. A persistent store writes it to disk
+    // soon after, off the caller's thread; Flush() waits for that.
     virtual void SetInt(const std::string& key, int v) = 0;
     virtual void SetFloat(const std::string& key, float v) = 0;
     virtual void SetString(const std::string& key, const std::string& v) = 0;
@@ -27,6 +28,9 @@ class KeyValueStore {
     virtual std::vector<std::string> Keys() const = 0;
     // False for the in-memory store.
     virtual bool Persistent() const = 0;
+    // Waits until every change made so far is on disk (or its failure has been logged). Nothing to wait
+    // for in memory.
+    virtual void Flush() {}
 };
 
 // The store the game uses: one per process, set by the app at start (or by a test harness). When none was

@@ -37,6 +37,17 @@ void MemoryStore::DeleteAll() {
     values_.clear();
 }
 
+void MemoryStore::CopyTo(KeyValueStore& into) const {
+    for (const auto& [key, value] : values_) {
+        if (const int* i = std::get_if<int>(&value))
+            into.SetInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value))
+            into.SetFloat(key, *f);
+        else
+            into.SetString(key, std::get<std::string>(value));
+    }
+}
+
 std::vector<std::string> MemoryStore::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(values_.size());

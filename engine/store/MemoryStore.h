@@ -21,6 +21,9 @@ class MemoryStore final : public KeyValueStore {
     std::vector<std::string> Keys() const override;
     bool Persistent() const override { return false; }
 
+    // Sets every value of this store in another one.
+    void CopyTo(KeyValueStore& into) const;
+
   private:
     template <class T> T Get(const std::string& key, const T& def) const;
     std::map<std::string, std::variant<int, float, std::string>> values_;

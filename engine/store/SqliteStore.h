@@ -1,20 +1,31 @@
 #pragma once
-// The store on disk: one SQLite file in write-ahead-log mode with synchronous=FULL, so every set is its own
-// committed, synced transaction and nothing is lost when the process dies. Failures at run time (disk full,
-// the file removed, a damaged page) are logged as errors; the game carries on. Not thread-safe: the game
-// uses it from its main thread. Close it (destroy it) before fork().
+// The store on disk: one SQLite file in write-ahead-log mode with synchronous=FULL. Every value is read into
+// memory when the store opens and every change is current there at once (a get after a set returns it); a
+// writer thread commits the changes to the file in the order they were made, each batch of waiting changes
+// in one synced transaction, so the game's thread never waits for the disk and a killed process keeps every
+// change the writer finished. Flush() waits for the writer; destroying the store flushes. Failures of the
+// writer (disk full, the file removed, a damaged page) are logged as errors by the game's thread at its next
+// use of the store, and the game carries on. Call it from one thread only. Close it (destroy it) before
+// fork().
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/MemoryStore.h"
+
+#include <cstdint>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace qm {
 
 class SqliteStore final : public KeyValueStore {
   public:
-    // Opens or creates the database file and checks it with a real write. On failure returns nullptr and,
-    // when reason is given, says why (nothing is logged here).
-    static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string* reason = nullptr);
+    // Why a file could not be opened: it cannot be written (or read) at all, or SQLite found it damaged.
+    enum class Problem { None, Unwritable, Damaged };
+
+    // Opens or creates the database file, checks it, reads every value and proves it writable with a real
+    // write. On failure returns nullptr and, when asked, says why and what kind of problem it is (nothing is
+    // logged here, except values of a readable file that cannot be used, which are left out).
+    static std::unique_ptr<SqliteStore> Open(const std::string& file, std::string* reason = nullptr,
+                                             Problem* problem = nullptr);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -30,29 +41,24 @@ class SqliteStore final : public KeyValueStore {
     void DeleteAll() override;
     std::vector<std::string> Keys() const override;
     bool Persistent() const override { return true; }
+    void Flush() override;
+
+    // Changes made so far, and how many of them the writer has finished (committed, or failed and logged).
+    std::uint64_t ChangesMade() const;
+    std::uint64_t ChangesWritten() const;
 
     const std::string& File() const { return file_; }
 
+    struct Writer;
+
   private:
-    explicit SqliteStore(std::string file) : file_(std::move(file)) {}
-    bool Prepare(std::string* reason);
-    // Steps the lookup of key; true when it stands on a row of the wanted type (reset it afterwards).
-    bool Find(const std::string& key, int type) const;
-    // Runs a bound write statement to completion, then resets it; logs and returns false on failure.
-    bool Write(sqlite3_stmt* stmt, const std::string& what);
-    // Upserts key with its type; the value is already bound to the statement.
-    bool Set(const std::string& key, int type);
-    void ReadFailed(const std::string& what) const;
+    explicit SqliteStore(std::string file);
+    // Logs what the writer failed to do since the last call.
+    void ReportWriterErrors() const;
 
     std::string file_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
-    sqlite3_stmt* set_ = nullptr;
-    sqlite3_stmt* delete_ = nullptr;
-    sqlite3_stmt* deleteAll_ = nullptr;
-    sqlite3_stmt* keys_ = nullptr;
-    // Identity of the file when opened, to notice it being removed or replaced under us.
-    unsigned long long device_ = 0, inode_ = 0;
+    MemoryStore values_;
+    std::unique_ptr<Writer> writer_;
 };
 
 } // namespace qm

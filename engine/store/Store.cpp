@@ -4,8 +4,10 @@
 #include "engine/core/RunState.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoreRecovery.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
@@ -45,18 +47,54 @@ void SetStore(std::unique_ptr<KeyValueStore> store) {
     Current() = std::move(store);
 }
 
-std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder) {
+namespace {
+// A damaged file: moved aside, what it still yields read into a new file, which the game then saves to.
+// Null (with the reason) when that cannot be done.
+std::unique_ptr<KeyValueStore> ReplaceDamaged(const std::string& file, const std::string damage,
+                                              std::string& reason) {
+    std::string error;
+    const std::string aside = MoveAside(file, std::time(nullptr), &error);
+    if (aside.empty()) {
+        reason = damage + ", and it cannot be moved aside: " + error;
+        return nullptr;
+    }
+    MemoryStore recovered;
+    const int count = RecoverValues(aside, recovered);
+    auto store = SqliteStore::Open(file, &error);
+    if (!store) {
+        reason = damage + "; it was moved to " + aside + ", but a new file cannot be made: " + error;
+        return nullptr;
+    }
+    recovered.CopyTo(*store);
+    store->Flush();
+    Log::Error("The save file " + file + " was damaged (" + damage + "); it was moved to " + aside +
+               ", and " + std::to_string(count) + (count == 1 ? " value was" : " values were") +
+               " recovered from it");
+    Log::Info("Saving to " + file);
+    return store;
+}
+} // namespace
+
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& folder, std::string* playerNotice) {
     std::string reason = MakeFolder(folder);
     if (reason.empty()) {
         const std::string file = (fs::path(folder) / "quillmoor.db").string();
-        if (auto store = SqliteStore::Open(file, &reason)) {
+        SqliteStore::Problem problem = SqliteStore::Problem::None;
+        if (auto store = SqliteStore::Open(file, &reason, &problem)) {
             Log::Info("Saving to " + file);
             return store;
+        }
+        if (problem == SqliteStore::Problem::Damaged) {
+            if (auto store = ReplaceDamaged(file, reason, reason)) {
+                if (playerNotice) *playerNotice = kDamagedNotice;
+                return store;
+            }
         }
         reason = "quillmoor.db: " + reason;
     }
     Log::Error("Saving is off: cannot write the data folder " + folder + " (" + reason +
                "); progress will not be kept");
+    if (playerNotice) *playerNotice = kSavingOffNotice;
     return std::make_unique<MemoryStore>();
 }
 

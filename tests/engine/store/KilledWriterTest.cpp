@@ -1,7 +1,8 @@
-// A game killed in the middle of saving must lose nothing it was told was saved: a child process writes
-// increasing numbers, confirming each one through a pipe after SetInt returns, and is killed at a random
-// moment. The store must then open cleanly and hold the last confirmed number (or the next one, which may
-// have been committed before its confirmation was sent).
+// A game killed in the middle of saving must lose nothing the store's writer had written: a child process
+// sets increasing numbers in bursts (each number under "shadow" first, then under "counter"), waits with
+// Flush() until the writer has them on disk and confirms the last one through a pipe, and is killed at a
+// random moment. The store must then open cleanly and hold the last confirmed number, or a later one of the
+// burst under way, with the writer's order kept: "shadow" is never behind "counter".
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "tests/engine/store/TempDir.h"
@@ -18,14 +19,23 @@ namespace {
 using qm::Log;
 using qm::LogLevel;
 
+constexpr int kMaxBurst = 6;
+
 // Runs in the child: never returns.
 [[noreturn]] void WriteUntilKilled(const std::string& folder, int out) {
     Log::SetEcho(false);
     auto store = qm::OpenStore(folder);
     if (!store->Persistent()) _exit(3);
-    for (int v = store->GetInt("counter") + 1; v < 1000000; ++v) {
-        store->SetInt("counter", v);
-        if (write(out, &v, sizeof v) != sizeof v) _exit(4);
+    std::mt19937 rng(static_cast<unsigned>(getpid()));
+    for (int v = store->GetInt("counter") + 1; v < 1000000;) {
+        const int burst = 1 + static_cast<int>(rng() % kMaxBurst);
+        for (int end = v + burst; v < end; ++v) {
+            store->SetInt("shadow", v);
+            store->SetInt("counter", v);
+        }
+        store->Flush();
+        const int confirmed = v - 1;
+        if (write(out, &confirmed, sizeof confirmed) != sizeof confirmed) _exit(4);
     }
     _exit(5);
 }
@@ -83,14 +93,17 @@ TEST(KilledWriter, KeepsEveryConfirmedWrite) {
         ASSERT_TRUE(store->Persistent());
         EXPECT_FALSE(Log::Contains(LogLevel::Error, ""));
         const int value = store->GetInt("counter", -1);
+        const int shadow = store->GetInt("shadow", 0), counter = store->GetInt("counter", 0);
         if (value == -1) {
             EXPECT_EQ(last, 0) << "nothing was confirmed, so nothing may be there yet";
             stored = 0;
         } else {
-            EXPECT_TRUE(value == last || value == last + 1)
+            EXPECT_TRUE(value >= last && value <= last + kMaxBurst)
                 << "stored " << value << ", last confirmed " << last;
             stored = value;
         }
+        EXPECT_TRUE(shadow == counter || shadow == counter + 1)
+            << "shadow " << shadow << " and counter " << counter << ": written out of order";
     }
 
     sqlite3* db = nullptr;
