@@ -85,7 +85,8 @@ int RunGame(const CommandLine& cmd) {
     opts.fullscreen = cmd.fullscreen;
     opts.touch = cmd.touch;
     opts.seed = cmd.seed ? *cmd.seed : (replay && replay->header.seed ? *replay->header.seed : 0);
-    opts.store = qm::OpenStore(cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir);
+    opts.store =
+        qm::OpenStore(cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir, &opts.storeNotice);
     int code = 0;
     {
         GameSession session(std::move(opts));

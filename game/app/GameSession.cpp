@@ -13,6 +13,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
+#include "game/ui/SaveNotice.h"
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
     // A session starts as a fresh process would: every owner of run-wide state puts its own back.
@@ -43,6 +44,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         qm::UISystem::Of(*world_).SetScreenSize(
             {static_cast<float>(options_.width), static_cast<float>(options_.height)});
     InstallScenes(*world_, options_.paths);
+    if (!options_.storeNotice.empty()) SaveNotice::Show(*world_, options_.storeNotice);
 }
 
 GameSession::~GameSession() {

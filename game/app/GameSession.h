@@ -25,6 +25,8 @@ struct SessionOptions {
     uint64_t seed = 0;
     // The store to use; null: an in-memory store.
     std::unique_ptr<qm::KeyValueStore> store;
+    // What opening the store has to tell the player (saving is off, the file was damaged); shown once.
+    std::string storeNotice;
     ContentPaths paths = ContentPaths::Default();
 };
 
