@@ -1,6 +1,7 @@
 #include "game/audio/SFXController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -162,7 +163,14 @@ void SFXController::ChangeMasterVolume(float val) {
 }
 
 void SFXController::CheckForMasterVolume() {
-    MasterVolume = qm::Store().GetFloat(MasterVolumeKey, 1.f);
+    const float stored = qm::Store().GetFloat(MasterVolumeKey, 1.f);
+    MasterVolume = stored;
+    if (stored >= 0 && stored <= 1) return;
+    // Beyond the volume slider's range: the nearest end, or full volume for what is no number.
+    MasterVolume = std::isfinite(stored) ? std::clamp(stored, 0.f, 1.f) : 1.f;
+    qm::Log::Error("Stored " + std::string(MasterVolumeKey) + " " + std::to_string(stored) +
+                   " is out of range (0 to 1); using " + std::to_string(MasterVolume));
+    qm::Store().SetFloat(MasterVolumeKey, MasterVolume);
 }
 
 void SFXController::CheckIfSoundAlreadyPlaying(const qm::AudioClip* clip) {

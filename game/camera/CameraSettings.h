@@ -8,6 +8,9 @@ class CameraSettings {
   public:
     static constexpr float DefaultOffset = 0.2f;
     static constexpr int DefaultForwardFocus = 0;
+    // The ranges the settings panel keeps; a stored value beyond them is brought to the nearest end.
+    static constexpr int MinZoom = -2, MaxZoom = 2;
+    static constexpr float MinOffset = -1, MaxOffset = 1;
     static std::string CameraZoomKey;
     static std::string CameraOffsetKey;
     static std::string CameraForwardFocusKey;

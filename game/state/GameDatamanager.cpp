@@ -6,6 +6,10 @@
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/state/SpeedrunManager.h"
+#include "game/state/StoredRecords.h"
+
+#include <algorithm>
+#include <climits>
 
 GameDataStructure GameDatamanager::_gameData;
 std::string GameDatamanager::GameDataPrefsKey = "GameData2.0.3";
@@ -23,10 +27,13 @@ void GameDatamanager::InitGameData() {
     qm::KeyValueStore& store = qm::Store();
     if (store.HasKey(GameDataPrefsKey)) {
         GameDataStructure loaded;
-        std::string error;
-        if (qm::FromJson(store.GetString(GameDataPrefsKey), loaded, &error)) {
+        std::vector<std::string> repairs;
+        if (ReadGameData(store.GetString(GameDataPrefsKey), loaded, &repairs, nullptr)) {
             _gameData = loaded;
             qm::Log::Info("LOADED GAME DATA: " + qm::ToJson(_gameData, qm::JsonStyle::Indented));
+            for (const std::string& r : repairs)
+                qm::Log::Error(r + " (" + GameDataPrefsKey + ")");
+            if (!repairs.empty()) SaveGameData();
             return;
         }
         // An unreadable record is dropped and made anew; the other records are untouched.
@@ -40,19 +47,26 @@ void GameDatamanager::InitGameData() {
     SaveGameData();
 }
 
+namespace {
+// Counts stop at the ends of their range instead of wrapping round.
+int Add(int value, int amount) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + amount, INT_MIN, INT_MAX));
+}
+} // namespace
+
 void GameDatamanager::AddCoins(int amount) {
-    _gameData.Coins += amount;
+    _gameData.Coins = Add(_gameData.Coins, amount);
     SaveGameData();
 }
 
 void GameDatamanager::SpendCoins(int amount) {
-    _gameData.Coins -= amount;
+    _gameData.Coins = Add(_gameData.Coins, -std::max(amount, INT_MIN + 1));
     if (_gameData.Coins < 0) _gameData.Coins = 0;
     SaveGameData();
 }
 
 void GameDatamanager::LogDeath() {
-    _gameData.Deaths += 1;
+    _gameData.Deaths = Add(_gameData.Deaths, 1);
     SaveGameData();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/audio/SFXController.h"
 #include "game/state/GameDatamanager.h"
+#include "game/state/StoredRecords.h"
 
 qm::Ref<LevelManager> LevelManager::Instance;
 
@@ -36,9 +37,13 @@ void LevelManager::LoadLevelData() {
     if (store.HasKey(LevelDataPPKey)) {
         PixelLevelData stored;
         std::string error;
-        if (qm::FromJson(store.GetString(LevelDataPPKey), stored, &error)) {
+        std::vector<std::string> repairs;
+        if (ReadLevelData(store.GetString(LevelDataPPKey), stored, &repairs, &error)) {
             _currentLevelData = std::move(stored);
             qm::Log::Info("LOADED Level DATA: " + qm::ToJson(_currentLevelData, qm::JsonStyle::Indented));
+            // The record is stored again below, repaired.
+            for (const std::string& r : repairs)
+                qm::Log::Error(r + " (" + LevelDataPPKey + ")");
             loaded = true;
         } else {
             // Without a readable record no door would open: start from a new game's record.
@@ -170,5 +175,11 @@ void LevelManager::StoreLevelBeforeShop(int buildIndex) {
 }
 
 int LevelManager::LevelBeforeShop() {
-    return qm::Store().GetInt(LevelBeforeShopKey, 0);
+    const int index = qm::Store().GetInt(LevelBeforeShopKey, 0);
+    const qm::World* w = qm::World::CurrentOrNull();
+    const int scenes = w ? static_cast<int>(w->sceneList().size()) : 0;
+    if (index >= 0 && (!w || index < scenes)) return index;
+    qm::Log::Error("Stored " + std::string(LevelBeforeShopKey) + " " + std::to_string(index) +
+                   " is no scene of the game (0 to " + std::to_string(scenes - 1) + "); the shop leads to 0");
+    return 0;
 }

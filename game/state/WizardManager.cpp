@@ -10,6 +10,7 @@
 #include "game/player/WizardLife.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/state/SpeedrunManager.h"
+#include "game/state/StoredRecords.h"
 
 qm::Ref<WizardManager> WizardManager::Instance;
 qm::Event WizardManager::OnHealthIncrease;
@@ -75,16 +76,14 @@ void WizardManager::LoadWizardData() {
     qm::KeyValueStore& store = qm::Store();
     if (store.HasKey(WizPpString)) {
         WizardSaveData stored;
-        if (qm::FromJson(store.GetString(WizPpString), stored)) {
+        std::vector<std::string> repairs;
+        if (ReadWizardData(store.GetString(WizPpString), static_cast<int>(wizardCostumes.size()), stored,
+                           &repairs, nullptr)) {
             _saveData = std::move(stored);
             qm::Log::Info("LOADED Wizard DATA: " + qm::ToJson(_saveData, qm::JsonStyle::Indented));
-            if (!CostumeAt(_saveData.Costume)) {
-                // A costume the wardrobe no longer has would leave the wizard without sprites.
-                qm::Log::Error("Stored costume " + std::to_string(_saveData.Costume) +
-                               " does not exist; wearing costume 0");
-                _saveData.Costume = 0;
-                SaveWizardData();
-            }
+            for (const std::string& r : repairs)
+                qm::Log::Error(r + " (" + WizPpString + ")");
+            if (!repairs.empty()) SaveWizardData();
             return;
         }
         qm::Log::Error("Error getting old wizard data");
