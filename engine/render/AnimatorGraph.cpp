@@ -1,5 +1,7 @@
 #include "engine/render/AnimatorGraph.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -76,12 +78,18 @@ bool OpFits(AnimatorParameterType t, AnimatorConditionOp op) {
     return false;
 }
 
+// A value an int parameter can hold: a whole number of 32 bits (1e300 and 2^40 are not).
 bool IsWhole(const Json& j) {
-    if (j.is_number_integer()) return true;
     if (!j.is_number()) return false;
-    double d = j.get<double>();
-    return d == static_cast<double>(static_cast<long long>(d));
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+    if (j.is_number_integer())
+        return j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX;
+    const double d = j.get<double>();
+    return d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d);
 }
+
+// The fastest a clip plays: a frame a millisecond.
+constexpr double kMaxFps = 1000;
 
 } // namespace
 
@@ -199,7 +207,7 @@ struct AnimatorGraphBuilder {
                 else {
                     Error(item, std::string("the default is not ") + (boolish ? "true or false"
                                                                       : p.type == AnimatorParameterType::Int
-                                                                          ? "a whole number"
+                                                                          ? "a whole number of 32 bits"
                                                                           : "a number"));
                     continue;
                 }
@@ -249,8 +257,8 @@ struct AnimatorGraphBuilder {
         }
         double fps = 0;
         if (auto it = s.find("fps"); it != s.end()) {
-            if (!it->is_number() || it->get<double>() <= 0)
-                return Error(item, "\"fps\" is not a number of frames per second above 0");
+            if (!it->is_number() || !(it->get<double>() > 0 && it->get<double>() <= kMaxFps))
+                return Error(item, "\"fps\" is not a number of frames per second above 0 and up to 1000");
             fps = it->get<double>();
         }
         auto tag = s.find("tag");
@@ -451,7 +459,7 @@ struct AnimatorGraphBuilder {
             if (value == c.end() || !value->is_number())
                 return Error(item, "no number \"value\" to compare " + kind + " with");
             if (param.type == AnimatorParameterType::Int && !IsWhole(*value))
-                return Error(item, "the \"value\" for " + kind + " is not a whole number");
+                return Error(item, "the \"value\" for " + kind + " is not a whole number of 32 bits");
             cond.value = value->get<double>();
         } else if (value != c.end()) {
             return Error(item, kind + " takes no \"value\"");

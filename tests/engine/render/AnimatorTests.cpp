@@ -105,6 +105,19 @@ TEST_F(AnimatorTest, BrokenGraphsGiveErrorsNamingTheFileAndTheItemAndShowNothing
              ok,
              R"({"from": "a", "to": "a", "conditions": [{"parameter": "i", "op": "Equals", "value": 1.5}]})"),
          "the \"value\" for the int \"i\" is not a whole number"},
+        {"hugeForInt",
+         Graph(
+             ok,
+             R"({"from": "a", "to": "a", "conditions": [{"parameter": "i", "op": "Equals", "value": 1e300}]})"),
+         "the \"value\" for the int \"i\" is not a whole number of 32 bits"},
+        {"longForInt",
+         Graph(
+             ok,
+             R"({"from": "a", "to": "a", "conditions": [{"parameter": "i", "op": "Less", "value": 4294967296}]})"),
+         "the \"value\" for the int \"i\" is not a whole number of 32 bits"},
+        {"hugeIntDefault",
+         R"({"parameters": {"n": {"type": "int", "default": -1e20}}, "states": [{"name": "a", "sheet": "Anim/strip", "tag": "a"}]})",
+         "parameter \"n\": the default is not a whole number of 32 bits"},
         {"boolWithoutOp", Graph(ok, R"({"from": "a", "to": "a", "conditions": [{"parameter": "b"}]})"),
          "no \"op\" for the bool \"b\" (use True or False)"},
         {"firesAtOnce", Graph(ok, R"({"from": "a", "to": "a"})"), "has neither conditions nor an exit time"},
@@ -122,6 +135,7 @@ TEST_F(AnimatorTest, BrokenGraphsGiveErrorsNamingTheFileAndTheItemAndShowNothing
         {"unsafeSheet", R"({"states": [{"name": "a", "sheet": "../Anim/strip", "tag": "a"}]})",
          "the sheet \"../Anim/strip\" did not load"},
         {"zeroFps", Graph(R"({"name": "a", "tag": "a", "fps": 0})", ""), "\"fps\" is not a number"},
+        {"hugeFps", Graph(R"({"name": "a", "tag": "a", "fps": 1e300})", ""), "\"fps\" is not a number"},
     };
     for (const Case& c : cases)
         WriteGraph(c.name, c.text);
