@@ -246,7 +246,8 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string* error) {
             Json j;
             try {
                 j = Json::parse(line.begin(), line.end());
-            } catch (const Json::parse_error& e) {
+            } catch (const Json::exception& e) {
+                // A syntax error, or a number too large for a double (1e400).
                 Fail(lineNumber, "not valid JSON: " + ParseErrorText(e));
             }
             if (!haveHeader) {

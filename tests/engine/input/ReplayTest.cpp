@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 1: \"seed\" must be a whole number, 0 or more"},
         BadReplay{"frame not JSON", kHeader + "{\"f\": 0}\n{\"f\": 2, \"set\": {\n",
                   "line 3: not valid JSON: column ", true},
+        BadReplay{"number too large", kHeader + "{\"f\": 0, \"set\": {\"<Keyboard>/w\": 1e400}}\n",
+                  "line 2: not valid JSON: number overflow parsing '1e400'"},
         BadReplay{"missing f", kHeader + "{\"set\": {\"<Keyboard>/w\": 1}}\n",
                   "line 2: missing \"f\" (the frame)"},
         BadReplay{"f not a number, blank lines counted", kHeader + "\n{\"f\": \"x\"}\n",
