@@ -510,6 +510,45 @@ void InputSystem::Update() {
     // What callbacks queued during this update goes after what was carried over.
     carried.insert(carried.end(), queue_.begin(), queue_.end());
     queue_ = std::move(carried);
+    UpdateStickDirections();
+}
+
+namespace {
+std::size_t StickSlot(Stick stick, StickDirection direction) {
+    return static_cast<std::size_t>(stick) * 4 + static_cast<std::size_t>(direction);
+}
+} // namespace
+
+void InputSystem::UpdateStickDirections() {
+    static const ControlId axes[2][2] = {{Id("<Gamepad>/leftStick/x"), Id("<Gamepad>/leftStick/y")},
+                                         {Id("<Gamepad>/rightStick/x"), Id("<Gamepad>/rightStick/y")}};
+    for (Stick stick : {Stick::Left, Stick::Right}) {
+        const ControlId* a = axes[static_cast<int>(stick)];
+        float x = ReadControl(a[0]), y = ReadControl(a[1]);
+        for (StickDirection d :
+             {StickDirection::Left, StickDirection::Right, StickDirection::Up, StickDirection::Down}) {
+            bool horizontal = d == StickDirection::Left || d == StickDirection::Right;
+            float along = horizontal ? x : y;
+            if (d == StickDirection::Left || d == StickDirection::Down) along = -along;
+            float across = std::fabs(horizontal ? y : x);
+            std::size_t slot = StickSlot(stick, d);
+            bool held = stickHeld_[slot];
+            if (!held && along >= kStickPressPoint && along >= across) {
+                stickHeld_[slot] = true;
+                stickPressedFrame_[slot] = frame_;
+            } else if (held && along < kStickReleasePoint) {
+                stickHeld_[slot] = false;
+            }
+        }
+    }
+}
+
+bool InputSystem::StickDirectionHeld(Stick stick, StickDirection direction) const {
+    return stickHeld_[StickSlot(stick, direction)];
+}
+
+bool InputSystem::StickDirectionPressedThisFrame(Stick stick, StickDirection direction) const {
+    return stickPressedFrame_[StickSlot(stick, direction)] == frame_;
 }
 
 void InputSystem::ApplyControl(ControlId control, float value) {

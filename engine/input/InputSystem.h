@@ -27,6 +27,10 @@
 namespace qm {
 
 // One change as queued and as applied.
+// The four ways a stick can be pushed, for menus.
+enum class StickDirection { Left, Right, Up, Down };
+enum class Stick { Left, Right };
+
 struct InputChange {
     enum class Kind { Control, Touch, Device };
     Kind kind = Kind::Control;
@@ -112,6 +116,14 @@ class InputSystem {
     bool IsPressed(ControlId control) const;        // magnitude at least 0.5
     bool WasPressedThisFrame(ControlId control) const;
     bool WasReleasedThisFrame(ControlId control) const;
+    // A stick pushed in one direction counts as a press, like a d-pad's: from kStickPressPoint of its
+    // travel along that axis, when that axis leads the other (so a diagonal push is one direction, never
+    // two), until it comes back under kStickReleasePoint. The state is worked out at the end of each
+    // Update(), so a menu sees one press per push however long it is held.
+    static constexpr float kStickPressPoint = 0.5f;
+    static constexpr float kStickReleasePoint = 0.35f;
+    bool StickDirectionHeld(Stick stick, StickDirection direction) const;
+    bool StickDirectionPressedThisFrame(Stick stick, StickDirection direction) const;
     const std::vector<Touch>& Touches() const { return touches_; }
     const Touch* FindTouch(int id) const;
     bool DevicePresent(DeviceKind kind) const;
@@ -150,6 +162,7 @@ class InputSystem {
     void NoteUsed(DeviceKind kind);
     void ReportDevice(DeviceKind kind, bool present);
 
+    void UpdateStickDirections();
     void OnControllerAdded(int deviceIndex);
     void OnControllerRemoved(SDL_JoystickID instance);
     int FingerId(SDL_TouchID touch, SDL_FingerID finger, bool allocate);
@@ -169,6 +182,9 @@ class InputSystem {
     std::vector<std::int64_t> pressedFrame_;
     std::vector<std::int64_t> releasedFrame_;
     std::vector<Touch> touches_;
+    // Per stick and direction: held now, and the frame the push began.
+    std::array<bool, 8> stickHeld_{};
+    std::array<std::int64_t, 8> stickPressedFrame_{-2, -2, -2, -2, -2, -2, -2, -2};
     std::array<bool, kDeviceKindCount> present_{};
     std::optional<DeviceKind> lastUsed_;
     std::vector<InputChange> queue_;

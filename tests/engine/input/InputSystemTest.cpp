@@ -247,6 +247,49 @@ TEST(Queue, PressedAndReleasedThisFrame) {
     EXPECT_FALSE(input.IsPressed(w));
 }
 
+// A stick push reads as one press of a direction, for menus.
+TEST(StickDirections, APushIsOnePressUntilTheStickComesBack) {
+    struct Step {
+        float x, y;
+        std::optional<StickDirection> pressed; // the one direction pressed this frame, if any
+        std::optional<StickDirection> held;    // the one direction held after it
+        const char* what;
+    };
+    const std::vector<Step> steps = {
+        {0.2f, 0, {}, {}, "a small push is no press"},
+        {0.6f, 0, StickDirection::Right, StickDirection::Right, "past half its travel: pressed"},
+        {0.9f, 0, {}, StickDirection::Right, "held further: no second press"},
+        {0.4f, 0, {}, StickDirection::Right, "eased back above the release point: still held"},
+        {0.6f, 0, {}, StickDirection::Right, "and pushed again: not a new press"},
+        {0.3f, 0, {}, {}, "under the release point: let go"},
+        {0.6f, 0, StickDirection::Right, StickDirection::Right, "a second push is a second press"},
+        {0, 0, {}, {}, "at rest"},
+        {0, -0.8f, StickDirection::Down, StickDirection::Down, "down is negative y"},
+        {0, 0, {}, {}, ""},
+        {-0.7f, 0.6f, StickDirection::Left, StickDirection::Left,
+         "a diagonal counts for the axis that leads"},
+        {-0.6f, 0.7f, StickDirection::Up, StickDirection::Up, "now up leads; left stays held above release"},
+    };
+    InputSystem input;
+    const StickDirection all[] = {StickDirection::Left, StickDirection::Right, StickDirection::Up,
+                                  StickDirection::Down};
+    for (const Step& s : steps) {
+        input.SetControl("<Gamepad>/leftStick/x", s.x);
+        input.SetControl("<Gamepad>/leftStick/y", s.y);
+        input.Update();
+        for (StickDirection d : all) {
+            EXPECT_EQ(input.StickDirectionPressedThisFrame(Stick::Left, d), s.pressed == d)
+                << s.what << " (direction " << static_cast<int>(d) << ")";
+            EXPECT_FALSE(input.StickDirectionPressedThisFrame(Stick::Right, d)) << "the other stick rests";
+        }
+        if (s.held) {
+            EXPECT_TRUE(input.StickDirectionHeld(Stick::Left, *s.held)) << s.what;
+        }
+    }
+    EXPECT_TRUE(input.StickDirectionHeld(Stick::Left, StickDirection::Left))
+        << "left at 0.6 is above the release point";
+}
+
 TEST(Queue, UnknownPathsAreRefusedAndValuesClamped) {
     InputSystem input;
     EXPECT_FALSE(input.SetControl("<Keyboard>/nope", 1));
