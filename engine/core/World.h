@@ -110,6 +110,13 @@ class World {
     int activeSceneIndex() const { return SceneIndex(activeScene_); }
     bool sceneLoadPending() const { return pendingLoad_ != nullptr; }
 
+    // --- ending ---
+    // The game asks for the application to end: the main loop stops after this frame and shuts down as
+    // on closing the window (the store has every write already). Nothing else changes; a run without a
+    // main loop (a test) only sees the flag.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // --- the frame ---
     // One frame of `realDelta` seconds (headless runs pass 1/60).
     void Frame(float realDelta);
@@ -187,6 +194,7 @@ class World {
     std::unique_ptr<PendingLoad> pendingLoad_;
     GameClock clock_;
     double fixedAccumulator_ = 0;
+    bool quitRequested_ = false;
 };
 
 // Shorthands for the running world.
