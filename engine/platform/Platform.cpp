@@ -25,6 +25,8 @@ bool Init(bool headless, std::string* error) {
         return false;
     }
     SDL_DisableScreenSaver();
+    // Desktop SDL starts with text input on; it is switched on only while a field wants typing.
+    SDL_StopTextInput();
     return true;
 }
 
@@ -32,12 +34,43 @@ void Shutdown() {
     SDL_Quit();
 }
 
+namespace {
+
+void SyncTextInput(const EventHandlers& handlers) {
+    bool wanted = handlers.passInput && handlers.wantsTextInput && handlers.wantsTextInput();
+    if (wanted == static_cast<bool>(SDL_IsTextInputActive())) return;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+// Backspace and Enter go to a focused text field first.
+bool TakenByTyping(const SDL_KeyboardEvent& key, const EventHandlers& handlers) {
+    if (!handlers.passInput) return false;
+    switch (key.keysym.scancode) {
+    case SDL_SCANCODE_BACKSPACE:
+        return handlers.backspace && handlers.backspace();
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return !key.repeat && handlers.submit && handlers.submit();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void PumpEvents(InputSystem& input, const EventHandlers& handlers) {
+    SyncTextInput(handlers);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
             if (handlers.quit) handlers.quit();
+            break;
+        case SDL_TEXTINPUT:
+            if (handlers.passInput && handlers.typeText) handlers.typeText(e.text.text);
             break;
         case SDL_WINDOWEVENT:
             if ((e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) && handlers.resized)
@@ -49,6 +82,7 @@ void PumpEvents(InputSystem& input, const EventHandlers& handlers) {
                 if (handlers.toggleFullscreen) handlers.toggleFullscreen();
                 break;
             }
+            if (TakenByTyping(e.key, handlers)) break;
             if (handlers.passInput) input.HandleEvent(e);
             break;
         default:

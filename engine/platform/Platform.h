@@ -22,10 +22,17 @@ struct EventHandlers {
     std::function<void(int w, int h)> resized; // the window's new size in pixels
     // False while a replay drives the input: the player's own devices are ignored.
     bool passInput = true;
+    // Typing, for a text field that has the focus: the text of each text-input event, and the Backspace
+    // and Enter keys. Each returns whether it was taken; a key that was taken is not the game's input.
+    std::function<bool(const std::string& utf8)> typeText;
+    std::function<bool()> backspace;
+    std::function<bool()> submit;
+    // Whether typing is wanted now: SDL's text input (and a phone's on-screen keyboard) is on only then.
+    std::function<bool()> wantsTextInput;
 };
 
 // Drains the event queue: input events go to the input system, window events
-// to the handlers.
+// to the handlers. Text input is switched on or off first, as wantsTextInput says.
 void PumpEvents(InputSystem& input, const EventHandlers& handlers);
 
 // Monotonic seconds since start.

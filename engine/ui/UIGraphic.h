@@ -1,6 +1,7 @@
 #pragma once
 // Things a canvas draws and pointers can hit: the base of images and texts.
 #include <string>
+#include <vector>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIPainter.h"
@@ -49,8 +50,10 @@ enum class TextAlignment {
     LowerRight,
 };
 
-// Pixel-font text inside the element's rectangle. Lines break at '\n' only; each line is aligned on its
-// own, lines are pixelSize * lineSpacing apart. pixelSize is in reference pixels (scaled like sizes).
+// Pixel-font text inside the element's rectangle. Lines break at '\n', and with wordWrap also between
+// words wherever the next word would run past the rectangle's right edge (a word longer than the whole
+// width stands on a line of its own); each line is aligned on its own, lines are pixelSize * lineSpacing
+// apart. pixelSize is in reference pixels (scaled like sizes).
 class UIText : public UIGraphic {
   public:
     QM_BEHAVIOUR(UIText)
@@ -62,7 +65,10 @@ class UIText : public UIGraphic {
     int pixelSize = 32;
     float lineSpacing = 1.25f;
     TextAlignment alignment = TextAlignment::UpperLeft;
+    bool wordWrap = false;
 
+    // The lines the text is drawn in at this screen pixel size inside a box this many screen pixels wide.
+    std::vector<std::string> Lines(UIPainter& painter, int screenPixelSize, float width) const;
     // The size in screen pixels the text is drawn at, for an element of this placement (at least 1).
     int ScreenPixelSize(const UIPlacement& p) const;
 

@@ -1,4 +1,7 @@
 // What a canvas draws, in which order and with which colours, recorded instead of rendered.
+#include <algorithm>
+#include <cstring>
+
 #include "tests/engine/ui/UITestKit.h"
 
 namespace {
@@ -165,6 +168,37 @@ TEST(CanvasDraw, TextAlignsInsideItsRect) {
             EXPECT_FLOAT_EQ(calls[i].rect.y, c.lineCorners[i].y) << c.text << " line " << i;
             EXPECT_EQ(calls[i].pixelSize, 20);
         }
+    }
+}
+
+TEST(CanvasDraw, WrappedTextBreaksBetweenWordsToFitItsBox) {
+    // 20 px text: 10 px a character; the box is 200 wide, so 20 characters to a line.
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short words", {"short words"}},
+        {"Are you sure you want to quit the game?", {"Are you sure you", "want to quit the", "game?"}},
+        {"exactly twenty chars", {"exactly twenty chars"}},
+        {"a verylongwordthatcannotfit here", {"a", "verylongwordthatcannotfit", "here"}},
+        {"one\ntwo  spaced", {"one", "two spaced"}},
+        {"ends\n\nafter a blank", {"ends", "", "after a blank"}},
+    };
+    for (const Case& c : cases) {
+        qmtest::UIScene s;
+        qm::Canvas* canvas = s.MakeCanvas();
+        GameObject* go = s.MakeElement("t", canvas->gameObject(), {0, 0}, {200, 100}, {100, 200}, {0, 0});
+        qm::UIText* t = go->AddComponent<qm::UIText>();
+        t->text = c.text;
+        t->pixelSize = 20;
+        t->wordWrap = true;
+        RecordingPainter p;
+        EXPECT_EQ(t->Lines(p, 20, 200), c.lines) << c.text;
+        t->wordWrap = false;
+        EXPECT_EQ(t->Lines(p, 20, 200).size(),
+                  static_cast<size_t>(std::count(c.text, c.text + strlen(c.text), '\n') + 1))
+            << "without wrapping only new lines break: " << c.text;
     }
 }
 
