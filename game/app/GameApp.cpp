@@ -84,6 +84,7 @@ int RunGame(const CommandLine& cmd) {
     }
     opts.fullscreen = cmd.fullscreen;
     opts.touch = cmd.touch;
+    opts.developer = cmd.developer;
     opts.seed = cmd.seed ? *cmd.seed : (replay && replay->header.seed ? *replay->header.seed : 0);
     opts.store =
         qm::OpenStore(cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir, &opts.storeNotice);
@@ -111,13 +112,15 @@ int RunGame(const CommandLine& cmd) {
                 qm::platform::EventHandlers handlers;
                 handlers.quit = [&] { quit = true; };
                 handlers.passInput = !player.has_value();
+                session.ConnectTyping(handlers);
                 handlers.resized = [&](int w, int h) { input.SetScreenSize(w, h); };
                 handlers.toggleFullscreen = [&] {
                     if (render) render->ToggleFullscreen();
                 };
                 qm::platform::FramePacer pacer(session.world().clock().targetFrameRate);
                 bool captured = false;
-                for (int64_t f = 0; !quit && (!frames || f < *frames); ++f) {
+                for (int64_t f = 0; !quit && !session.world().quitRequested() && (!frames || f < *frames);
+                     ++f) {
                     qm::platform::PumpEvents(input, handlers);
                     if (player) player->Apply(f, input);
                     bool last = frames && f + 1 == *frames;

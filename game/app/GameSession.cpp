@@ -8,16 +8,19 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Resources.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
+#include "game/devtools/BuildSettings.h"
 #include "game/ui/SaveNotice.h"
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
     // A session starts as a fresh process would: every owner of run-wide state puts its own back.
     qm::ResetRunState();
+    BuildSettings::DeveloperMode = options_.developer;
     qm::Random::Seed(options_.seed);
     qm::SetStore(options_.store ? std::move(options_.store) : std::make_unique<qm::MemoryStore>());
     RegisterGame();
@@ -75,4 +78,12 @@ void GameSession::Frame(float dt) {
     qm::UISystem::Of(*world_).ProcessInput(*input_);
     world_->Frame(dt);
     ++frames_;
+}
+
+void GameSession::ConnectTyping(qm::platform::EventHandlers& handlers) {
+    qm::World* w = world_.get();
+    handlers.typeText = [w](const std::string& text) { return qm::UISystem::Of(*w).TypeText(text); };
+    handlers.backspace = [w] { return qm::UISystem::Of(*w).KeyBackspace(); };
+    handlers.submit = [w] { return qm::UISystem::Of(*w).Submit(); };
+    handlers.wantsTextInput = [w] { return qm::UISystem::Of(*w).WantsTextInput(); };
 }

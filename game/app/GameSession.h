@@ -14,6 +14,9 @@ class InputSystem;
 class RenderSystem;
 class PhysicsWorld;
 class KeyValueStore;
+namespace platform {
+struct EventHandlers;
+}
 } // namespace qm
 
 struct SessionOptions {
@@ -21,7 +24,8 @@ struct SessionOptions {
     int width = 1920, height = 1080;
     bool fullscreen = false;
     bool vsync = true;
-    bool touch = false; // on-screen buttons shown, the mouse acts as one finger
+    bool touch = false;     // on-screen buttons shown, the mouse acts as one finger
+    bool developer = false; // developer mode: the test helpers are shown
     uint64_t seed = 0;
     // The store to use; null: an in-memory store.
     std::unique_ptr<qm::KeyValueStore> store;
@@ -58,6 +62,8 @@ class GameSession {
             Frame();
     }
     int64_t frameCount() const { return frames_; }
+    // Routes the platform's typing (text input, Backspace, Enter) to the UI's focused text field.
+    void ConnectTyping(qm::platform::EventHandlers& handlers);
 
   private:
     SessionOptions options_;

@@ -5,6 +5,7 @@
 void GamepadUiButton::Select() {
     if (_startingScale == qm::Vec3{0, 0, 0}) _startingScale = transform().localScale();
     _selected = true;
+    if (qm::GameObject* h = Highlight.get()) h->SetActive(true);
     // A gentle endless punch of the scale, without vibrato or elasticity.
     qm::Tween::PunchScale(transform(), {0.07f, 0.07f, 0}, 0.75f, 0, 0).SetLoops(-1);
 }
@@ -12,6 +13,7 @@ void GamepadUiButton::Select() {
 void GamepadUiButton::Deselect() {
     if (_startingScale == qm::Vec3{0, 0, 0}) _startingScale = transform().localScale();
     _selected = false;
+    if (qm::GameObject* h = Highlight.get()) h->SetActive(false);
     qm::Tween::Kill(transform());
     transform().SetLocalScale(_startingScale);
 }

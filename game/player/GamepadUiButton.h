@@ -7,6 +7,9 @@ class GamepadUiButton : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(GamepadUiButton)
     qm::Vec3 _startingScale{0, 0, 0};
+    // A frame around the item, shown while it is selected, so the choice reads at a
+    // glance and not only by the pulse.
+    qm::Ref<qm::GameObject> Highlight;
 
     void Select();
     void Deselect();

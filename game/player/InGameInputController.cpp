@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/Door.h"
+#include "game/player/ChangeButtonSizeController.h"
 #include "game/player/WizardController.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/PauseController.h"
@@ -46,10 +47,14 @@ void InGameInputController::Shoot() {
 }
 
 void InGameInputController::Pause() {
+    // The menu waits while the touch buttons are being placed.
+    if (ChangeButtonSizeController::EditModeActive) return;
     if (MainUIController* ui = MainUIController::Instance.get()) ui->TogglePause();
 }
 
 void InGameInputController::OpenDoor() {
+    // While the layout editor is on, the door button is there to be placed, not used.
+    if (ChangeButtonSizeController::EditModeActive) return;
     WizardController* w = WizardController::Instance.get();
     if (!w) return;
     if (Door* d = w->m_closestDoor.get()) d->Open();
@@ -104,12 +109,14 @@ void InGameInputController::FadeButtons() {
     bool padOrKeys = input && input->LastUsedDevice() &&
                      (*input->LastUsedDevice() == qm::DeviceKind::Keyboard ||
                       *input->LastUsedDevice() == qm::DeviceKind::Gamepad);
-    float target = (_touchMode || (touchscreen && !padOrKeys)) ? 1.f : 0.f;
+    // The layout editor shows the buttons whatever device is in use.
+    bool editing = ChangeButtonSizeController::EditModeActive;
+    float target = (editing || _touchMode || (touchscreen && !padOrKeys)) ? 1.f : 0.f;
     float step = FadeSpeed * world().clock().unscaledDeltaTime;
     _alpha = _alpha < target ? std::min(target, _alpha + step) : std::max(target, _alpha - step);
     if (qm::GameObject* panel = TouchButtons.get())
         if (auto* group = panel->GetComponent<qm::CanvasGroup>()) {
             group->alpha = _alpha;
-            group->interactable = _alpha > 0.f;
+            group->interactable = _alpha > 0.f || editing;
         }
 }

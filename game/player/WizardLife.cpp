@@ -21,6 +21,7 @@
 #include "game/state/SpeedrunManager.h"
 #include "game/state/WizardManager.h"
 #include "game/ui/InGameStatsController.h"
+#include "game/ui/MainUIController.h"
 #include "game/ui/PauseController.h"
 
 qm::Ref<WizardLife> WizardLife::Instance;
@@ -91,6 +92,7 @@ void WizardLife::ShowHit() {
     Invoke(&WizardLife::ResetAlpha, HitCooldown);
     if (CameraController* cam = CameraController::Instance.get()) cam->Shake();
     if (DamageShower) DamageShower->Flash();
+    if (MainUIController* ui = MainUIController::Instance.get()) ui->FlashDamage();
 }
 
 qm::Routine WizardLife::FlashSpriteHit() {

@@ -9,6 +9,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "game/player/InGameInputController.h"
+#include "game/prefabs/MenuPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/InGameStatsController.h"
 #include "game/ui/LevelUISpawner.h"
@@ -20,17 +21,28 @@ const qm::Sprite* ButtonSprite(const char* name) {
     return qm::Resources::LoadSpriteSheet("UI/touch_buttons").Find(name);
 }
 
+// A touch button: an invisible touch area named for the button, larger than its
+// picture, with the layout editor's background behind the picture.
 qm::GameObject* Button(qm::World& w, qm::Transform* parent, const char* name, const char* picture,
                        qm::Vec2 anchor, qm::Vec2 position, float size) {
     qm::GameObject* go = w.CreateObject(name, parent);
     auto* rect = go->AddComponent<qm::UIRect>();
-    // Touch areas are larger than their pictures.
     rect->SetAnchor(anchor, {size, size}, position);
-    auto* image = go->AddComponent<qm::UIImage>();
+    go->AddComponent<qm::UIImage>()->color = {1, 1, 1, 0};
+    qm::GameObject* bg = w.CreateObject("EditBG", &go->transform());
+    bg->AddComponent<qm::UIRect>()->SetStretch();
+    auto* bgImage = bg->AddComponent<qm::UIImage>();
+    bgImage->color = {1, 1, 1, 0};
+    bgImage->raycastTarget = false;
+    qm::GameObject* pic = w.CreateObject("Picture", &go->transform());
+    pic->AddComponent<qm::UIRect>()->SetStretch();
+    auto* image = pic->AddComponent<qm::UIImage>();
     if (const qm::Sprite* s = ButtonSprite(picture)) image->sprite = *s;
     image->preserveAspect = true;
     image->color = {1, 1, 1, 0.75f};
+    image->raycastTarget = false;
     auto* button = go->AddComponent<qm::UIButton>();
+    button->target = pic;
     std::string pressed = picture;
     pressed.append("_pressed");
     if (const qm::Sprite* s = ButtonSprite(pressed.c_str())) button->pressedSprite = *s;
@@ -109,15 +121,17 @@ void RegisterUIPrefabs() {
         canvas->FitToScreen();
         go.AddComponent<qm::UIRect>()->SetStretch();
         go.AddComponent<qm::CanvasGroup>();
-        go.AddComponent<MainUIController>();
+        auto* controller = go.AddComponent<MainUIController>();
 
         qm::GameObject* panel = w.CreateObject("TouchButtons", &go.transform());
         panel->AddComponent<qm::UIRect>()->SetStretch();
         panel->AddComponent<qm::CanvasGroup>();
         qm::Transform* p = &panel->transform();
         const float size = 200, pad = 40;
-        Button(w, p, "MoveLeftButton", "left", {0, 0}, {pad + size / 2, pad + size / 2}, size);
-        Button(w, p, "MoveRightButton", "right", {0, 0}, {pad * 2 + size * 1.5f, pad + size / 2}, size);
+        qm::GameObject* left =
+            Button(w, p, "MoveLeftButton", "left", {0, 0}, {pad + size / 2, pad + size / 2}, size);
+        qm::GameObject* right =
+            Button(w, p, "MoveRightButton", "right", {0, 0}, {pad * 2 + size * 1.5f, pad + size / 2}, size);
         qm::GameObject* jump =
             Button(w, p, "JumpButton", "jump", {1, 0}, {-(pad + size / 2), pad + size / 2}, size);
         qm::GameObject* shoot =
@@ -135,5 +149,7 @@ void RegisterUIPrefabs() {
         shoot->GetComponent<qm::UIButton>()->onPointerDown.Add(&go, [input] { input->Shoot(); });
         pause->GetComponent<qm::UIButton>()->onClick.Add(&go, [input] { input->Pause(); });
         door->GetComponent<qm::UIButton>()->onClick.Add(&go, [input] { input->OpenDoor(); });
+
+        BuildInGameMenus(go, *controller, {panel, door, left, right, shoot, jump});
     });
 }

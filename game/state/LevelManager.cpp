@@ -10,6 +10,7 @@
 #include "game/audio/SFXController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/StoredRecords.h"
+#include "game/ui/MainUIController.h"
 
 qm::Ref<LevelManager> LevelManager::Instance;
 
@@ -124,8 +125,7 @@ void LevelManager::SecretFound() {
     if (!entry || entry->SecretFound) return;
     entry->SecretFound = true;
     SaveLevelData();
-    // TODO(ui): MainUIController::Instance->SecretFound() shows "Secret found {0}/{1}" here,
-    // once the in-game UI controller exists.
+    if (MainUIController* ui = MainUIController::Instance.get()) ui->SecretFound();
     SFXController::PlaySoundFX(SFXType::SecretFound, 1);
 }
 

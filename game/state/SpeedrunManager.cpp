@@ -13,6 +13,7 @@ namespace {
 [[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the speed run", [] {
     SpeedrunManager::SpeedRunActive = false;
     SpeedrunManager::SpeedRunType = ::SpeedRunType::Normal;
+    SpeedrunManager::TimeSpeedrunStarted = 0;
 });
 } // namespace
 

@@ -15,6 +15,8 @@ class SpeedrunManager : public qm::Behaviour {
 
     static bool SpeedRunActive;
     static ::SpeedRunType SpeedRunType;
+    // When the run began, in real seconds of the game's clock (its unscaled time).
+    static inline double TimeSpeedrunStarted = 0;
 
     // The run ended, by the final boss's death (success) or the wizard's. For
     // now this switches the mode off; the timing and result screen build on it.

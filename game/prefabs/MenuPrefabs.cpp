@@ -1,0 +1,503 @@
+// The level UI's menus, banners and editor, drawn in the game's pixel style: nine-slice
+// frames in the palette, the pixel font, a gold frame round the item the keys or the
+// pad have chosen.
+#include "game/prefabs/MenuPrefabs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIGraphic.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIPanelArt.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UITextField.h"
+#include "engine/ui/UIToggle.h"
+#include "game/camera/CameraSettingsPanel.h"
+#include "game/player/ChangeButtonSizeController.h"
+#include "game/player/GamepadUiButton.h"
+#include "game/ui/MainUIController.h"
+#include "game/ui/MenuItem.h"
+#include "game/ui/PausePanelController.h"
+
+namespace {
+
+namespace pal = qm::ui_palette;
+
+// The frames and fills every part shares, made once per level UI.
+struct Look {
+    qm::Sprite panel = qm::MenuPanelSprite();
+    qm::Sprite button = qm::ButtonSprite(false);
+    qm::Sprite buttonPressed = qm::ButtonSprite(true);
+    qm::Sprite well = qm::WellSprite();
+    qm::Sprite highlight;
+    qm::Sprite editBackground;
+    qm::Sprite solid;
+    // Reference pixels per art pixel of the frames, so that each art pixel is a whole
+    // number of screen pixels at this screen's canvas scale.
+    float borderScale = 4;
+
+    explicit Look(float canvasScale) {
+        qm::PanelColours gold;
+        gold.outline = pal::kInk;
+        gold.highlight = pal::kGold;
+        gold.shadow = pal::kGold;
+        gold.face = {0, 0, 0, 0};
+        highlight = qm::MakePanelSprite(gold);
+        qm::PanelColours white;
+        white.outline = pal::kWhite;
+        white.highlight = pal::kWhite;
+        white.shadow = pal::kIce;
+        white.face = pal::kWhite;
+        editBackground = qm::MakePanelSprite(white);
+        const uint8_t px[4] = {255, 255, 255, 255};
+        solid = qm::Sprite::FromTexture(qm::Texture::FromRGBA(1, 1, px, "ui solid"));
+        float k = canvasScale > 0 ? canvasScale : 1;
+        borderScale = std::max(1.f, std::round(4 * k)) / k;
+    }
+
+    void Frame(qm::UIImage& img, const qm::Sprite& s) const {
+        qm::UseFrame(img, s);
+        img.borderScale = borderScale;
+    }
+};
+
+qm::GameObject* Rect(qm::GameObject* parent, const char* name, qm::Vec2 anchor, qm::Vec2 size,
+                     qm::Vec2 pos = {}) {
+    qm::GameObject* go = parent->world().CreateObject(name, &parent->transform());
+    go->AddComponent<qm::UIRect>()->SetAnchor(anchor, size, pos);
+    return go;
+}
+
+qm::GameObject* Stretch(qm::GameObject* parent, const char* name, float inset = 0) {
+    qm::GameObject* go = parent->world().CreateObject(name, &parent->transform());
+    go->AddComponent<qm::UIRect>()->SetStretch({0, 0}, {1, 1}, inset, inset, inset, inset);
+    return go;
+}
+
+qm::UIText* Label(qm::GameObject* go, const std::string& text, int px, qm::Color color,
+                  qm::TextAlignment align = qm::TextAlignment::MiddleCenter) {
+    auto* t = go->AddComponent<qm::UIText>();
+    t->text = text;
+    t->pixelSize = px;
+    t->color = color;
+    t->alignment = align;
+    return t;
+}
+
+qm::UIText* TextAt(qm::GameObject* parent, const char* name, const std::string& text, int px, qm::Color color,
+                   qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos,
+                   qm::TextAlignment align = qm::TextAlignment::MiddleCenter) {
+    return Label(Rect(parent, name, anchor, size, pos), text, px, color, align);
+}
+
+// A framed panel centred on its parent.
+qm::GameObject* Panel(const Look& look, qm::GameObject* parent, const char* name, qm::Vec2 size) {
+    qm::GameObject* go = Rect(parent, name, {0.5f, 0.5f}, size);
+    look.Frame(*go->AddComponent<qm::UIImage>(), look.panel);
+    return go;
+}
+
+// A gold frame just outside an item, shown while it is selected.
+void AddHighlight(const Look& look, qm::GameObject* item, GamepadUiButton* gp) {
+    qm::GameObject* h = Stretch(item, "Highlight", -12);
+    auto* img = h->AddComponent<qm::UIImage>();
+    look.Frame(*img, look.highlight);
+    img->fillCenter = false;
+    img->raycastTarget = false;
+    h->SetActive(false);
+    gp->Highlight = h;
+}
+
+struct Item {
+    qm::GameObject* go;
+    qm::UIButton* button;
+    GamepadUiButton* gp;
+    MenuItem* menu;
+};
+
+// A light button with dark words; chosen by pointer (click), pad or keys (press).
+Item Button(const Look& look, MainUIController& c, qm::GameObject* parent, const char* name,
+            const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos, int px = 44) {
+    qm::GameObject* go = Rect(parent, name, anchor, size, pos);
+    look.Frame(*go->AddComponent<qm::UIImage>(), look.button);
+    auto* b = go->AddComponent<qm::UIButton>();
+    b->pressedSprite = look.buttonPressed;
+    TextAt(go, "Label", text, px, pal::kInk, {0.5f, 0.5f}, size, {0, 0});
+    auto* gp = go->AddComponent<GamepadUiButton>();
+    AddHighlight(look, go, gp);
+    auto* m = go->AddComponent<MenuItem>();
+    c.AllGPButtons.push_back(gp);
+    return {go, b, gp, m};
+}
+
+void Link(Item& a, Item& b, bool horizontal) {
+    if (horizontal) {
+        a.menu->Right = b.gp;
+        b.menu->Left = a.gp;
+    } else {
+        a.menu->Down = b.gp;
+        b.menu->Up = a.gp;
+    }
+}
+
+// A row of items: left and right go along it and wrap round.
+void Row(std::vector<Item*> row) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        Item* next = row[(i + 1) % row.size()];
+        if (next != row[i]) Link(*row[i], *next, true);
+    }
+}
+
+// Up from every item of `lower` goes to `upper`'s first, down from every item of
+// `upper` to `lower`'s first.
+void Stack(const std::vector<Item*>& upper, const std::vector<Item*>& lower) {
+    for (Item* u : upper)
+        u->menu->Down = lower.front()->gp;
+    for (Item* l : lower)
+        l->menu->Up = upper.front()->gp;
+}
+
+// A slider over a dark well with a blue fill and a light handle.
+qm::UISlider* Slider(const Look& look, qm::GameObject* parent, const char* name, qm::Vec2 anchor,
+                     qm::Vec2 size, qm::Vec2 pos) {
+    qm::GameObject* go = Rect(parent, name, anchor, size, pos);
+    auto* s = go->AddComponent<qm::UISlider>();
+    qm::GameObject* track = Stretch(go, "Track");
+    look.Frame(*track->AddComponent<qm::UIImage>(), look.well);
+    qm::GameObject* fillArea = Stretch(go, "FillArea", 12);
+    qm::GameObject* fill = Stretch(fillArea, "Fill");
+    auto* fillImage = fill->AddComponent<qm::UIImage>();
+    fillImage->color = pal::kBlue;
+    fillImage->raycastTarget = false;
+    qm::GameObject* area = Stretch(go, "HandleArea");
+    area->GetComponent<qm::UIRect>()->SetStretch({0, 0}, {1, 1}, 20, 0, 20, 0);
+    qm::GameObject* handle = area->world().CreateObject("Handle", &area->transform());
+    auto* hr = handle->AddComponent<qm::UIRect>();
+    hr->anchorMin = {0, 0};
+    hr->anchorMax = {0, 1};
+    hr->sizeDelta = {40, 24};
+    look.Frame(*handle->AddComponent<qm::UIImage>(), look.button);
+    s->fill = fill;
+    s->handle = handle;
+    s->handlePressedSprite = look.buttonPressed;
+    return s;
+}
+
+// ---------------------------------------------------------------- the pause menu
+
+void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel, std::vector<Item>& items) {
+    qm::GameObject* page = Panel(look, panel, "MainPausePanel", {1120, 900});
+    c.MainPausePanel = page->GetComponent<qm::UIRect>();
+    const qm::Vec2 top{0.5f, 1};
+    TextAt(page, "Title", "PAUSED", 64, pal::kGold, top, {800, 90}, {0, -80});
+
+    items.reserve(16);
+    items.push_back(Button(look, c, page, "ResumeButton", "Resume", top, {320, 96}, {-350, -200}));
+    items.push_back(Button(look, c, page, "TownButton", "Town", top, {320, 96}, {0, -200}));
+    items.push_back(Button(look, c, page, "ShopButton", "Shop", top, {320, 96}, {350, -200}));
+    Item& resume = items[items.size() - 3];
+    Item& town = items[items.size() - 2];
+    Item& shop = items.back();
+    MainUIController* ui = &c;
+    resume.button->onClick.Add(page, [ui] { ui->TogglePause(); });
+    resume.menu->Press = [ui] { ui->TogglePause(); };
+    town.button->onClick.Add(page, [ui] { ui->LoadTown(); });
+    town.menu->Press = [ui] { ui->LoadTown(); };
+    shop.button->onClick.Add(page, [ui] { ui->LoadStore(); });
+    shop.menu->Press = [ui] { ui->LoadStore(); };
+    // The shop is reached from the menu once it is built.
+    shop.button->interactable = page->world().HasScene("Shop");
+    if (!shop.button->interactable) shop.menu->Press = nullptr;
+
+    // Options for phones, and for the web (always hidden here).
+    qm::GameObject* mobile = Stretch(page, "MobileOptionalPanel");
+    c.MobileOptionalPanel = mobile;
+    qm::GameObject* web = Stretch(page, "WebOptionalPanel");
+    c.WebOptionalPanel = web;
+    web->SetActive(false);
+    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, {500, 96}, {-265, -330}));
+    Item& camera = items.back();
+    items.push_back(
+        Button(look, c, mobile, "TouchLayoutButton", "Touch buttons", top, {500, 96}, {265, -330}));
+    Item& layout = items.back();
+    camera.button->onClick.Add(page, [ui] { ui->ShowSettingsPage(0); });
+    camera.menu->Press = [ui] { ui->ShowSettingsPage(0); };
+    layout.button->onClick.Add(page, [ui] { ui->ShowButtonsPositionManager(); });
+    layout.menu->Press = [ui] { ui->ShowButtonsPositionManager(); };
+
+    // The master volume: its row is the item, the slider its value.
+    qm::GameObject* volumeRow = Rect(page, "VolumeRow", top, {1020, 110}, {0, -470});
+    TextAt(volumeRow, "VolumeLabel", "Volume", 44, pal::kIce, {0, 0.5f}, {260, 90}, {150, 0},
+           qm::TextAlignment::MiddleLeft);
+    qm::UISlider* slider = Slider(look, volumeRow, "MasterVolumeSlider", {0, 0.5f}, {660, 64}, {630, 0});
+    c.MasterVolumeSlider = slider;
+    slider->onValueChanged.Add(page, [ui](const float&) { ui->VolumeChanged(); });
+    auto* volumeGP = volumeRow->AddComponent<GamepadUiButton>();
+    AddHighlight(look, volumeRow, volumeGP);
+    auto* volumeItem = volumeRow->AddComponent<MenuItem>();
+    c.VolumeGPSlider = volumeGP;
+    c.AllGPButtons.push_back(volumeGP);
+    Item volume{volumeRow, nullptr, volumeGP, volumeItem};
+
+    items.push_back(Button(look, c, page, "ExitGameButton", "Exit game", top, {500, 104}, {-265, -640}));
+    Item& exit = items.back();
+    items.push_back(
+        Button(look, c, page, "ResetProgressButton", "Reset progress", top, {500, 104}, {265, -640}));
+    Item& reset = items.back();
+    c.ExitGameGPButton = exit.gp;
+    c.ResetProgressGPButton = reset.gp;
+    exit.button->onClick.Add(page, [ui] { ui->QuitGame(); });
+    reset.button->onClick.Add(page, [ui] { ui->ResetEverything(); });
+
+    TextAt(page, "Hint", "Esc or the pad's B button goes back", 32, pal::kSlate, {0.5f, 0}, {1000, 60},
+           {0, 70});
+
+    Row({&resume, &town, &shop});
+    Row({&camera, &layout});
+    Stack({&resume, &town, &shop}, {&camera, &layout});
+    town.menu->Down = layout.gp;
+    shop.menu->Down = layout.gp;
+    layout.menu->Up = town.gp;
+    // Volume sits between the settings and the bottom row; the bottom row's moves are the menu's own.
+    camera.menu->Down = volumeGP;
+    layout.menu->Down = volumeGP;
+    volume.menu->Up = camera.gp;
+}
+
+void BuildDialog(const Look& look, MainUIController& c, qm::GameObject* panel) {
+    qm::GameObject* dialog = Panel(look, panel, "AreYouSurePanel", {1000, 480});
+    c.AreYouSurePanel = dialog->GetComponent<qm::UIRect>();
+    qm::UIText* q = TextAt(dialog, "AreYouSureText", "", 48, pal::kIce, {0.5f, 1}, {860, 230}, {0, -150});
+    q->wordWrap = true;
+    q->lineSpacing = 1.4f;
+    c.AreYouSureText = q;
+    MainUIController* ui = &c;
+    Item yes = Button(look, c, dialog, "ConfirmButton", "Yes", {0.5f, 0}, {360, 104}, {-220, 110});
+    Item no = Button(look, c, dialog, "CancelButton", "No", {0.5f, 0}, {360, 104}, {220, 110});
+    yes.button->onClick.Add(dialog, [ui] { ui->ConfirmAreYouSure(); });
+    no.button->onClick.Add(dialog, [ui] { ui->CancelAreYouSure(); });
+    c.AreYouSureConfirmGPButton = yes.gp;
+    c.AreYouSureCancelGPButton = no.gp;
+    dialog->SetActive(false);
+}
+
+// A row of a settings page: its name on the left, its controls on the right; the whole
+// row is the item the keys and the pad choose.
+Item SettingRow(const Look& look, MainUIController& c, qm::GameObject* page, const char* name,
+                const char* text, float y) {
+    qm::GameObject* row = Rect(page, name, {0.5f, 1}, {960, 120}, {0, y});
+    TextAt(row, "Name", text, 44, pal::kIce, {0, 0.5f}, {460, 100}, {250, 0}, qm::TextAlignment::MiddleLeft);
+    auto* gp = row->AddComponent<GamepadUiButton>();
+    AddHighlight(look, row, gp);
+    auto* m = row->AddComponent<MenuItem>();
+    c.AllGPButtons.push_back(gp);
+    return {row, nullptr, gp, m};
+}
+
+// [-] value [+] on a settings row.
+qm::UIText* Stepper(const Look& look, qm::GameObject* row, std::function<bool(bool)> adjust) {
+    qm::GameObject* minus = Rect(row, "Less", {1, 0.5f}, {100, 100}, {-380, 0});
+    qm::GameObject* plus = Rect(row, "More", {1, 0.5f}, {100, 100}, {-80, 0});
+    for (auto [go, sign] : {std::pair{minus, "-"}, std::pair{plus, "+"}}) {
+        look.Frame(*go->AddComponent<qm::UIImage>(), look.button);
+        auto* b = go->AddComponent<qm::UIButton>();
+        b->pressedSprite = look.buttonPressed;
+        TextAt(go, "Label", sign, 48, pal::kInk, {0.5f, 0.5f}, {100, 100}, {0, 0});
+        bool increase = go == plus;
+        b->onClick.Add(row, [adjust, increase] { adjust(increase); });
+    }
+    qm::GameObject* value = Rect(row, "Value", {1, 0.5f}, {180, 100}, {-230, 0});
+    look.Frame(*value->AddComponent<qm::UIImage>(), look.well);
+    return Label(value, "", 44, pal::kWhite);
+}
+
+void BuildCameraPage(const Look& look, MainUIController& c, qm::GameObject* panel, Item& opener) {
+    qm::GameObject* page = Panel(look, panel, "CameraSettingsPanel", {1120, 900});
+    TextAt(page, "Title", "CAMERA", 64, pal::kGold, {0.5f, 1}, {800, 90}, {0, -80});
+    auto* settings = page->AddComponent<CameraSettingsPanel>();
+    qm::Ref<CameraSettingsPanel> cam(settings);
+
+    Item zoom = SettingRow(look, c, page, "ZoomRow", "Zoom", -220);
+    settings->ZoomAmountText =
+        Stepper(look, zoom.go, [cam](bool up) { return cam && cam->AdjustCameraZoom(up); });
+    zoom.menu->Adjust = [cam](int d) { return cam && cam->AdjustCameraZoom(d > 0); };
+
+    Item offset = SettingRow(look, c, page, "OffsetRow", "View height", -370);
+    settings->OffsetAmountText =
+        Stepper(look, offset.go, [cam](bool up) { return cam && cam->AdjustCameraOffset(up); });
+    offset.menu->Adjust = [cam](int d) { return cam && cam->AdjustCameraOffset(d > 0); };
+
+    Item focus = SettingRow(look, c, page, "ForwardFocusRow", "Look ahead", -520);
+    qm::GameObject* box = Rect(focus.go, "ForwardFocusToggle", {1, 0.5f}, {100, 100}, {-230, 0});
+    look.Frame(*box->AddComponent<qm::UIImage>(), look.well);
+    auto* toggle = box->AddComponent<qm::UIToggle>();
+    qm::GameObject* mark = Stretch(box, "Checkmark", 24);
+    auto* markImage = mark->AddComponent<qm::UIImage>();
+    markImage->color = pal::kGold;
+    markImage->raycastTarget = false;
+    toggle->checkmark = mark;
+    settings->ForwardFocusToggle = toggle;
+    toggle->onValueChanged.Add(page, [cam](const bool& on) {
+        if (cam) cam->AdjustForwardFocus(on);
+    });
+    qm::Ref<qm::UIToggle> t(toggle);
+    focus.menu->Press = [t] {
+        if (t) t->Flip();
+    };
+
+    MainUIController* ui = &c;
+    Item back = Button(look, c, page, "BackButton", "Back", {0.5f, 1}, {400, 104}, {0, -720});
+    back.button->onClick.Add(page, [ui] { ui->CloseSettingsPage(); });
+    back.menu->Press = [ui] { ui->CloseSettingsPage(); };
+    for (auto [a, b] : {std::pair{&zoom, &offset}, std::pair{&offset, &focus}, std::pair{&focus, &back}})
+        Link(*a, *b, false);
+
+    c.SettingsPages.push_back({page->GetComponent<qm::UIRect>(), opener.gp, zoom.gp});
+    page->SetActive(false);
+}
+
+void BuildPauseMenu(const Look& look, MainUIController& c, qm::GameObject& ui) {
+    qm::GameObject* panel = Stretch(&ui, "PausePanel");
+    panel->AddComponent<PausePanelController>();
+    c.PausePanel = panel->GetComponent<qm::UIRect>();
+    qm::GameObject* bg = Stretch(panel, "PausePanelBG");
+    auto* bgImage = bg->AddComponent<qm::UIImage>();
+    // The dim over the game: the night's ink, most of the way opaque.
+    bgImage->color = {pal::kInk.r, pal::kInk.g, pal::kInk.b, 0.8f};
+    c.PausePanelBGImage = bgImage;
+    c.MobilePauseBG = look.solid;
+    c.OtherPauseBG = look.solid;
+    std::vector<Item> items;
+    BuildMainPage(look, c, panel, items);
+    Item* camera = nullptr;
+    for (Item& i : items)
+        if (i.go->name() == "CameraButton") camera = &i;
+    BuildCameraPage(look, c, panel, *camera);
+    BuildDialog(look, c, panel);
+    panel->SetActive(false);
+}
+
+// ---------------------------------------------------------------- banners and panels
+
+void BuildOverlays(const Look& look, MainUIController& c, qm::GameObject& ui) {
+    qm::GameObject* flash = Stretch(&ui, "DamageFlash");
+    auto* f = flash->AddComponent<qm::UIImage>();
+    f->color = {pal::Hex(0xac3232).r, pal::Hex(0xac3232).g, pal::Hex(0xac3232).b, 0};
+    f->raycastTarget = false;
+    c.DamageFlashImage = f;
+
+    // The banner waits above the top edge and drops in.
+    qm::GameObject* banner = Rect(&ui, "SecretFoundPanel", {0.5f, 1}, {760, 112}, {0, 120});
+    look.Frame(*banner->AddComponent<qm::UIImage>(), look.panel);
+    banner->GetComponent<qm::UIImage>()->raycastTarget = false;
+    c.SecretFoundPanel = banner->GetComponent<qm::UIRect>();
+    c.SecretFoundText =
+        TextAt(banner, "SecretFoundText", "", 48, pal::kGold, {0.5f, 0.5f}, {720, 100}, {0, 0});
+
+    c.SpeedRunTimeText =
+        TextAt(&ui, "SpeedRunTimeText", "00:00:00", 56, pal::kWhite, {0.5f, 1}, {400, 80}, {0, -56});
+    qm::GameObject* fps = Rect(&ui, "FPSCounter", {0.5f, 1}, {300, 50}, {0, -120});
+    c.FPSCounter = fps;
+    c.FPSText = Label(fps, "FPS", 32, pal::kGold);
+
+    MainUIController* controller = &c;
+    // The key instructions; no scene shows them yet.
+    qm::GameObject* keys = Panel(look, &ui, "WebKeysInstructions", {900, 420});
+    qm::UIText* kt = TextAt(keys, "Keys", "A D or arrows walk\nW jumps, Space shoots, E opens doors", 40,
+                            pal::kIce, {0.5f, 1}, {820, 220}, {0, -140});
+    kt->wordWrap = true;
+    Item close = Button(look, c, keys, "CloseButton", "Close", {0.5f, 0}, {300, 96}, {0, 90});
+    close.button->onClick.Add(keys, [controller] { controller->CloseWebKeys(); });
+    c.WebKeysInstructions = keys;
+    keys->SetActive(false);
+
+    // The secret word: a field and its button, faded in over the paused game.
+    qm::GameObject* word = Panel(look, &ui, "SecretWordEntryPanel", {960, 460});
+    c.SecretWordEntryPanel = word->AddComponent<qm::CanvasGroup>();
+    TextAt(word, "Title", "Speak the secret word", 48, pal::kGold, {0.5f, 1}, {860, 80}, {0, -80});
+    qm::GameObject* field = Rect(word, "SecretEntryField", {0.5f, 0.5f}, {640, 100}, {0, 10});
+    look.Frame(*field->AddComponent<qm::UIImage>(), look.well);
+    auto* tf = field->AddComponent<qm::UITextField>();
+    tf->characterLimit = 20;
+    qm::GameObject* typed = Stretch(field, "Text", 20);
+    Label(typed, "", 48, pal::kWhite, qm::TextAlignment::MiddleLeft);
+    tf->textObject = typed;
+    qm::GameObject* placeholder = Stretch(field, "Placeholder", 20);
+    Label(placeholder, "Type here", 48, pal::kSlate, qm::TextAlignment::MiddleLeft);
+    tf->placeholder = placeholder;
+    tf->onSubmit.Add(word, [controller](const std::string&) { controller->CheckSecret(); });
+    c.SecretEntryField = tf;
+    Item enter = Button(look, c, word, "SubmitButton", "Enter", {0.5f, 0}, {300, 96}, {0, 80});
+    enter.button->onClick.Add(word, [controller] { controller->CheckSecret(); });
+    word->SetActive(false);
+}
+
+// ---------------------------------------------------------------- the layout editor
+
+void BuildLayoutEditor(const Look& look, MainUIController& c, qm::GameObject& ui, const TouchButtonSet& b) {
+    if (!b.panel) return;
+    auto* editor = b.panel->AddComponent<ChangeButtonSizeController>();
+    c.ButtonPositionsManager = editor;
+    c.MobileButtonsPanel = b.panel;
+    auto rect = [](qm::GameObject* go) { return go ? go->GetComponent<qm::UIRect>() : nullptr; };
+    editor->OpenButton = rect(b.door);
+    editor->LeftButton = rect(b.left);
+    editor->RightButton = rect(b.right);
+    editor->ShootButton = rect(b.shoot);
+    editor->JumpButton = rect(b.jump);
+    editor->DefaultButtonPositions = editor->CurrentPositions();
+    for (qm::GameObject* button : {b.door, b.left, b.right, b.shoot, b.jump}) {
+        if (!button) continue;
+        if (qm::GameObject* bg = button->transform().Find("EditBG")
+                                     ? button->transform().Find("EditBG")->gameObject()
+                                     : nullptr) {
+            auto* img = bg->GetComponent<qm::UIImage>();
+            look.Frame(*img, look.editBackground);
+            editor->ButtonBGs.push_back(img);
+        }
+        auto* mb = button->AddComponent<MoveableButton>();
+        mb->ChangeButtonSizeController = editor;
+        mb->Button = rect(button);
+        qm::Ref<MoveableButton> m(mb);
+        auto* ub = button->GetComponent<qm::UIButton>();
+        ub->onPointerDown.Add(button, [m] {
+            if (m) m->OnDown();
+        });
+        ub->onPointerUp.Add(button, [m] {
+            if (m) m->OnUp();
+        });
+    }
+
+    qm::GameObject* panel = Rect(&ui, "TouchLayoutInstructions", {0.5f, 1}, {1160, 330}, {0, -240});
+    look.Frame(*panel->AddComponent<qm::UIImage>(), look.panel);
+    qm::UIText* t = TextAt(panel, "Text", "Drag each button to where your thumb rests.", 44, pal::kIce,
+                           {0.5f, 1}, {1060, 130}, {0, -90});
+    t->wordWrap = true;
+    ChangeButtonSizeController* ed = editor;
+    Item defaults = Button(look, c, panel, "DefaultsButton", "Defaults", {0.5f, 0}, {400, 100}, {-230, 80});
+    Item done = Button(look, c, panel, "DoneButton", "Done", {0.5f, 0}, {400, 100}, {230, 80});
+    defaults.button->onClick.Add(panel, [ed] { ed->ApplyDefaults(); });
+    done.button->onClick.Add(panel, [ed] { ed->ExitEditMode(); });
+    editor->Instructions = panel;
+    panel->SetActive(false);
+}
+
+} // namespace
+
+void BuildInGameMenus(qm::GameObject& ui, MainUIController& c, const TouchButtonSet& buttons) {
+    qm::Canvas* canvas = ui.GetComponent<qm::Canvas>();
+    Look look(canvas ? canvas->scaleFactor : 1);
+    c.TheCanvas = canvas;
+    c.CanvasScaler = canvas;
+    BuildOverlays(look, c, ui);
+    BuildLayoutEditor(look, c, ui, buttons);
+    BuildPauseMenu(look, c, ui);
+}
