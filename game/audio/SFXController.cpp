@@ -17,6 +17,8 @@
 qm::Ref<SFXController> SFXController::_instance;
 std::vector<qm::Ref<qm::AudioSource>> SFXController::_audioSources;
 float SFXController::MasterVolume = 1.f;
+float SFXController::MusicVolume = 1.f;
+float SFXController::EffectsVolume = 1.f;
 qm::Event SFXController::OnVolumeChange;
 
 namespace {
@@ -30,6 +32,8 @@ std::vector<SFXController::Played>& Log() {
     Log().clear();
     SFXController::_audioSources.clear();
     SFXController::MasterVolume = 1.f;
+    SFXController::MusicVolume = 1.f;
+    SFXController::EffectsVolume = 1.f;
     SFXController::OnVolumeChange.Clear();
 });
 } // namespace
@@ -59,7 +63,7 @@ void SFXController::Awake() {
 }
 
 void SFXController::Start() {
-    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(MasterVolume);
+    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(MusicLevel());
 }
 
 void SFXController::CreateAudioSources() {
@@ -126,7 +130,7 @@ void SFXController::PlaySoundFX(SFXType type, float distanceVolume) {
         if (s && s->isPlaying() && s->clip() == row->Clip) distanceVolume *= 0.9f;
     for (auto& s : _audioSources)
         if (s && !s->isPlaying()) {
-            StartOn(*s, *row, distanceVolume * (MasterVolume * row->Volume));
+            StartOn(*s, *row, distanceVolume * (EffectsLevel() * row->Volume));
             return;
         }
     // A full pool drops the sound.
@@ -145,7 +149,7 @@ void SFXController::PlayWalkingSound(SFXType type, float distanceVolume) {
     for (auto& s : _audioSources)
         if (s && !s->isPlaying()) {
             Record(type, distanceVolume);
-            StartOn(*s, *row, MasterVolume * row->Volume * distanceVolume);
+            StartOn(*s, *row, EffectsLevel() * row->Volume * distanceVolume);
             return;
         }
 }
@@ -158,19 +162,41 @@ void SFXController::PlayRandomLaugh() {
 void SFXController::ChangeMasterVolume(float val) {
     MasterVolume = val;
     qm::Store().SetFloat(MasterVolumeKey, val);
-    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(val);
+    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(MusicLevel());
+    OnVolumeChange.Invoke();
+}
+
+namespace {
+// A stored loudness beyond the sliders' range 0 to 1 is taken at the nearest end, one that
+// is no number at full volume; either is said once and stored mended.
+float StoredVolume(const char* key) {
+    const float stored = qm::Store().GetFloat(key, 1.f);
+    if (stored >= 0 && stored <= 1) return stored;
+    float v = std::isfinite(stored) ? std::clamp(stored, 0.f, 1.f) : 1.f;
+    qm::Log::Error("Stored " + std::string(key) + " " + std::to_string(stored) +
+                   " is out of range (0 to 1); using " + std::to_string(v));
+    qm::Store().SetFloat(key, v);
+    return v;
+}
+} // namespace
+
+void SFXController::ChangeMusicVolume(float val) {
+    MusicVolume = std::clamp(val, 0.f, 1.f);
+    qm::Store().SetFloat(MusicVolumeKey, MusicVolume);
+    if (MusicManager* m = MusicManager::Instance.get()) m->SetVolume(MusicLevel());
+    OnVolumeChange.Invoke();
+}
+
+void SFXController::ChangeEffectsVolume(float val) {
+    EffectsVolume = std::clamp(val, 0.f, 1.f);
+    qm::Store().SetFloat(EffectsVolumeKey, EffectsVolume);
     OnVolumeChange.Invoke();
 }
 
 void SFXController::CheckForMasterVolume() {
-    const float stored = qm::Store().GetFloat(MasterVolumeKey, 1.f);
-    MasterVolume = stored;
-    if (stored >= 0 && stored <= 1) return;
-    // Beyond the volume slider's range: the nearest end, or full volume for what is no number.
-    MasterVolume = std::isfinite(stored) ? std::clamp(stored, 0.f, 1.f) : 1.f;
-    qm::Log::Error("Stored " + std::string(MasterVolumeKey) + " " + std::to_string(stored) +
-                   " is out of range (0 to 1); using " + std::to_string(MasterVolume));
-    qm::Store().SetFloat(MasterVolumeKey, MasterVolume);
+    MasterVolume = StoredVolume(MasterVolumeKey);
+    MusicVolume = StoredVolume(MusicVolumeKey);
+    EffectsVolume = StoredVolume(EffectsVolumeKey);
 }
 
 void SFXController::CheckIfSoundAlreadyPlaying(const qm::AudioClip* clip) {

@@ -34,6 +34,17 @@ class SFXController : public qm::Behaviour {
     static qm::Ref<SFXController> _instance;
     static std::vector<qm::Ref<qm::AudioSource>> _audioSources;
     static float MasterVolume;
+    // Beside the master volume, the player's loudness of the music and of the sound
+    // effects (0 to 1 each, stored under their own keys); each multiplies the master.
+    static constexpr const char* MusicVolumeKey = "MusicVolume2.0.3";
+    static constexpr const char* EffectsVolumeKey = "EffectsVolume2.0.3";
+    static float MusicVolume;
+    static float EffectsVolume;
+    // What the music and the effects play at: the master times their own.
+    static float MusicLevel() { return MasterVolume * MusicVolume; }
+    static float EffectsLevel() { return MasterVolume * EffectsVolume; }
+    static void ChangeMusicVolume(float val);
+    static void ChangeEffectsVolume(float val);
     static qm::Event OnVolumeChange;
 
     static void PlaySoundFX(SFXType type, float distanceVolume);

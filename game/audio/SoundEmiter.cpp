@@ -36,7 +36,7 @@ void SoundEmiter::Start() {
     const SoundFX* row = SFXController::GetSoundFX(SFXType);
     if (!row) return;
     SFXController::OnVolumeChange.Add(this, [this] { VolumeChange(); });
-    source->SetVolume(SFXController::MasterVolume * row->Volume);
+    source->SetVolume(SFXController::EffectsLevel() * row->Volume);
     source->SetClip(row->Clip);
     source->SetLoop(true);
     Invoke(&SoundEmiter::Play, qm::Random::Range(0.f, 1.f));
@@ -49,7 +49,7 @@ void SoundEmiter::Play() {
 void SoundEmiter::VolumeChange() {
     const SoundFX* row = SFXController::GetSoundFX(SFXType);
     if (qm::AudioSource* s = AudioSource.get(); s && row)
-        s->SetVolume(SFXController::MasterVolume * row->Volume);
+        s->SetVolume(SFXController::EffectsLevel() * row->Volume);
 }
 
 void SoundZone::VisitFields(qm::FieldVisitor& v) {

@@ -21,10 +21,10 @@ void FireBall::Start() {
     if (qm::AudioSource* source = AudioSource.get(); source && !source->clip())
         if (const SoundFX* row = SFXController::GetSoundFX(SFXType::Fireball)) {
             source->SetClip(row->Clip);
-            source->SetVolume(SFXController::MasterVolume * row->Volume);
+            source->SetVolume(SFXController::EffectsLevel() * row->Volume);
             SFXController::OnVolumeChange.Add(this, [this, volume = row->Volume] {
                 if (qm::AudioSource* s = AudioSource.get())
-                    s->SetVolume(SFXController::MasterVolume * volume);
+                    s->SetVolume(SFXController::EffectsLevel() * volume);
             });
         }
     InvokeRepeating(&FireBall::DoMovement, 0, RepeatRate);

@@ -20,12 +20,14 @@
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UITextField.h"
 #include "engine/ui/UIToggle.h"
+#include "game/audio/SFXController.h"
 #include "game/camera/CameraSettingsPanel.h"
 #include "game/player/ChangeButtonSizeController.h"
 #include "game/player/GamepadUiButton.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/MenuItem.h"
 #include "game/ui/PausePanelController.h"
+#include "game/ui/SoundSettingsPanel.h"
 
 namespace {
 
@@ -156,15 +158,6 @@ void Row(std::vector<Item*> row) {
     }
 }
 
-// Up from every item of `lower` goes to `upper`'s first, down from every item of
-// `upper` to `lower`'s first.
-void Stack(const std::vector<Item*>& upper, const std::vector<Item*>& lower) {
-    for (Item* u : upper)
-        u->menu->Down = lower.front()->gp;
-    for (Item* l : lower)
-        l->menu->Up = upper.front()->gp;
-}
-
 // A slider over a dark well with a blue fill and a light handle.
 qm::UISlider* Slider(const Look& look, qm::GameObject* parent, const char* name, qm::Vec2 anchor,
                      qm::Vec2 size, qm::Vec2 pos) {
@@ -223,13 +216,16 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
     qm::GameObject* web = Stretch(page, "WebOptionalPanel");
     c.WebOptionalPanel = web;
     web->SetActive(false);
-    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, {500, 96}, {-265, -330}));
+    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, {320, 96}, {-350, -330}));
     Item& camera = items.back();
-    items.push_back(
-        Button(look, c, mobile, "TouchLayoutButton", "Touch buttons", top, {500, 96}, {265, -330}));
+    items.push_back(Button(look, c, page, "SoundButton", "Sound", top, {320, 96}, {0, -330}));
+    Item& sound = items.back();
+    items.push_back(Button(look, c, mobile, "TouchLayoutButton", "Touch", top, {320, 96}, {350, -330}));
     Item& layout = items.back();
     camera.button->onClick.Add(page, [ui] { ui->ShowSettingsPage(0); });
     camera.menu->Press = [ui] { ui->ShowSettingsPage(0); };
+    sound.button->onClick.Add(page, [ui] { ui->ShowSettingsPage(1); });
+    sound.menu->Press = [ui] { ui->ShowSettingsPage(1); };
     layout.button->onClick.Add(page, [ui] { ui->ShowButtonsPositionManager(); });
     layout.menu->Press = [ui] { ui->ShowButtonsPositionManager(); };
 
@@ -261,15 +257,16 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
            {0, 70});
 
     Row({&resume, &town, &shop});
-    Row({&camera, &layout});
-    Stack({&resume, &town, &shop}, {&camera, &layout});
-    town.menu->Down = layout.gp;
-    shop.menu->Down = layout.gp;
-    layout.menu->Up = town.gp;
+    Row({&camera, &sound, &layout});
+    // Straight up and down between the two rows of three.
+    for (auto [a, b] : {std::pair{&resume, &camera}, std::pair{&town, &sound}, std::pair{&shop, &layout}}) {
+        a->menu->Down = b->gp;
+        b->menu->Up = a->gp;
+    }
     // Volume sits between the settings and the bottom row; the bottom row's moves are the menu's own.
-    camera.menu->Down = volumeGP;
-    layout.menu->Down = volumeGP;
-    volume.menu->Up = camera.gp;
+    for (Item* i : {&camera, &sound, &layout})
+        i->menu->Down = volumeGP;
+    volume.menu->Up = sound.gp;
 }
 
 void BuildDialog(const Look& look, MainUIController& c, qm::GameObject* panel) {
@@ -364,6 +361,35 @@ void BuildCameraPage(const Look& look, MainUIController& c, qm::GameObject* pane
     page->SetActive(false);
 }
 
+void BuildSoundPage(const Look& look, MainUIController& c, qm::GameObject* panel, Item& opener) {
+    qm::GameObject* page = Panel(look, panel, "SoundSettingsPanel", {1120, 900});
+    TextAt(page, "Title", "SOUND", 64, pal::kGold, {0.5f, 1}, {800, 90}, {0, -80});
+    auto* settings = page->AddComponent<SoundSettingsPanel>();
+    Item music = SettingRow(look, c, page, "MusicRow", "Music", -240);
+    Item effects = SettingRow(look, c, page, "EffectsRow", "Effects", -400);
+    qm::UISlider* sliders[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        Item& row = k == 0 ? music : effects;
+        qm::UISlider* s =
+            Slider(look, row.go, k == 0 ? "MusicSlider" : "EffectsSlider", {1, 0.5f}, {520, 64}, {-300, 0});
+        sliders[k] = s;
+        qm::Ref<qm::UISlider> ref(s);
+        row.menu->Adjust = [ref](int d) { return SoundSettingsPanel::StepSlider(ref.get(), d); };
+    }
+    settings->MusicSlider = sliders[0];
+    settings->EffectsSlider = sliders[1];
+    sliders[0]->onValueChanged.Add(page, [](const float& v) { SFXController::ChangeMusicVolume(v); });
+    sliders[1]->onValueChanged.Add(page, [](const float& v) { SFXController::ChangeEffectsVolume(v); });
+    MainUIController* ui = &c;
+    Item back = Button(look, c, page, "BackButton", "Back", {0.5f, 1}, {400, 104}, {0, -720});
+    back.button->onClick.Add(page, [ui] { ui->CloseSettingsPage(); });
+    back.menu->Press = [ui] { ui->CloseSettingsPage(); };
+    Link(music, effects, false);
+    Link(effects, back, false);
+    c.SettingsPages.push_back({page->GetComponent<qm::UIRect>(), opener.gp, music.gp});
+    page->SetActive(false);
+}
+
 void BuildPauseMenu(const Look& look, MainUIController& c, qm::GameObject& ui) {
     qm::GameObject* panel = Stretch(&ui, "PausePanel");
     panel->AddComponent<PausePanelController>();
@@ -377,10 +403,14 @@ void BuildPauseMenu(const Look& look, MainUIController& c, qm::GameObject& ui) {
     c.OtherPauseBG = look.solid;
     std::vector<Item> items;
     BuildMainPage(look, c, panel, items);
-    Item* camera = nullptr;
-    for (Item& i : items)
-        if (i.go->name() == "CameraButton") camera = &i;
-    BuildCameraPage(look, c, panel, *camera);
+    auto opener = [&](const char* name) -> Item& {
+        for (Item& i : items)
+            if (i.go->name() == name) return i;
+        return items.front();
+    };
+    // Page 0 the camera's, page 1 the sound's.
+    BuildCameraPage(look, c, panel, opener("CameraButton"));
+    BuildSoundPage(look, c, panel, opener("SoundButton"));
     BuildDialog(look, c, panel);
     panel->SetActive(false);
 }

@@ -87,8 +87,9 @@ TEST_F(CameraPage, ThePadOpensThePageAndStepsTheSettings) {
     };
     pad("start");
     MainUIController* ui = MainUIController::Instance.get();
-    pad("dpad/up"); // exit -> volume
-    pad("dpad/up"); // volume -> camera
+    pad("dpad/up");   // exit -> volume
+    pad("dpad/up");   // volume -> sound
+    pad("dpad/left"); // sound -> camera
     ASSERT_EQ(ui->_currentGPSelection->gameObject()->name(), "CameraButton");
     pad("buttonSouth");
     h.StepSeconds(0.4);
