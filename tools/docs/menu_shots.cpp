@@ -1,0 +1,117 @@
+// Screenshots of the in-game menus for the README: the pause menu, its dialog and
+// camera page, the touch-button editor, a hit flash and the secret banner, each at a
+// few screen sizes, in the first level of the moor.
+//
+//     qm_menu_shots OUT_DIR [WxH...]      (default sizes: 1920x1080 1280x720 2340x1080)
+//
+// Writes OUT_DIR/<shot>_<W>x<H>.png. Run headless (SDL_VIDEODRIVER=dummy).
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/MemoryStore.h"
+#include "game/app/GameSession.h"
+#include "game/player/GamepadUiButton.h"
+#include "game/ui/MainUIController.h"
+
+namespace {
+
+struct Shot {
+    const char* name;
+    // What the player does, then how many frames pass before the picture.
+    std::function<void(MainUIController&)> act;
+    int frames;
+};
+
+bool Take(int w, int h, const Shot& shot, const std::string& dir) {
+    SessionOptions o;
+    o.headless = true;
+    o.width = w;
+    o.height = h;
+    o.seed = 7;
+    o.store = std::make_unique<qm::MemoryStore>();
+    GameSession session(std::move(o));
+    if (!session.ok() || !session.LoadScene("W01L01")) {
+        std::fprintf(stderr, "menu_shots: the game did not start: %s\n", session.error().c_str());
+        return false;
+    }
+    session.Frames(100); // the wizard is in, the enter transition has ended
+    MainUIController* ui = MainUIController::Instance.get();
+    if (!ui) {
+        std::fprintf(stderr, "menu_shots: the level has no UI\n");
+        return false;
+    }
+    shot.act(*ui);
+    session.Frames(shot.frames);
+    qm::RenderSystem* render = session.render();
+    render->RequestCapture();
+    session.Frame();
+    std::string file = dir + "/" + shot.name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    if (!render->SavePNG(file)) return false;
+    std::printf("%s\n", file.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: qm_menu_shots OUT_DIR [WxH...]\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 2; i < argc; ++i) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192) {
+            std::fprintf(stderr, "menu_shots: %s is no screen size\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back({w, h});
+    }
+    if (sizes.empty()) sizes = {{1920, 1080}, {1280, 720}, {2340, 1080}};
+    std::string error;
+    if (!qm::platform::Init(true, &error)) {
+        std::fprintf(stderr, "menu_shots: %s\n", error.c_str());
+        return 1;
+    }
+    qm::Log::SetEcho(false);
+    auto open = [](MainUIController& ui) { ui.TogglePause(); };
+    // The keys' gold frame on an item of the page.
+    auto choose = [](GamepadUiButton* b) { return [b](MainUIController& ui) { ui.SelectGPButton(b); }; };
+    const std::vector<Shot> shots = {
+        {"pause",
+         [&](MainUIController& ui) {
+             open(ui);
+             choose(ui.VolumeGPSlider.get())(ui);
+         },
+         40},
+        {"dialog",
+         [&](MainUIController& ui) {
+             open(ui);
+             ui.SelectGPButton(ui.AreYouSureCancelGPButton.get());
+             ui.QuitGame();
+         },
+         40},
+        {"camera",
+         [&](MainUIController& ui) {
+             open(ui);
+             ui.SelectGPButton(ui.ExitGameGPButton.get());
+             ui.ShowSettingsPage(0);
+         },
+         40},
+        {"layout", [&](MainUIController& ui) { ui.ShowButtonsPositionManager(); }, 40},
+        {"hit", [](MainUIController& ui) { ui.FlashDamage(); }, 2},
+        {"secret", [](MainUIController& ui) { ui.SecretFound(); }, 30},
+    };
+    int code = 0;
+    for (auto [w, h] : sizes)
+        for (const Shot& s : shots)
+            if (!Take(w, h, s, dir)) code = 1;
+    qm::platform::Shutdown();
+    return code;
+}
