@@ -340,8 +340,11 @@ void World::UnloadScene(bool everything) {
 bool World::LoadInto(const std::string& name) {
     activeScene_ = name;
     if (!loader_) return true;
+    const int errorsBefore = Log::Count(LogLevel::Error, "");
     if (!loader_(*this, name)) {
-        Log::Error("Scene \"" + name + "\" could not be loaded");
+        // A loader that says what was wrong (the file, the layer, the object) has said enough.
+        if (Log::Count(LogLevel::Error, "") == errorsBefore)
+            Log::Error("Scene \"" + name + "\" could not be loaded");
         return false;
     }
     return true;

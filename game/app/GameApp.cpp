@@ -95,7 +95,7 @@ int RunGame(const CommandLine& cmd) {
             code = Fail(1, "quillmoor: " + session.error());
         } else {
             if (!(scene.empty() ? session.LoadFirstScene() : session.LoadScene(scene))) {
-                code = Fail(1, "quillmoor: the scene could not be loaded");
+                code = 1; // the load has logged its one line: the file and what was wrong in it
             } else {
                 qm::InputSystem& input = session.input();
                 std::optional<qm::ReplayPlayer> player;

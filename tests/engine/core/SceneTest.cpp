@@ -23,6 +23,10 @@ class Scenes : public CoreTest {
         world.SetSceneLoader([this](World& w, const std::string& name) {
             loads.push_back(name);
             if (name == "Broken") return false;
+            if (name == "Explained") {
+                Log::Error("Explained.tmj: layer 2: out of range");
+                return false;
+            }
             w.CreateObject("Root-" + name)->AddComponent<Recorder>();
             return true;
         });
@@ -99,10 +103,20 @@ TEST_F(Scenes, UnknownScenesAreRefused) {
     EXPECT_NE(world.Find("Root-Splash"), nullptr);
 }
 
-TEST_F(Scenes, LoaderFailureIsReported) {
-    world.SetSceneList({"Splash", "Broken"});
-    EXPECT_FALSE(world.LoadSceneNow("Broken"));
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Scene \"Broken\" could not be loaded"));
+TEST_F(Scenes, LoaderFailureIsReportedInOneLine) {
+    // A loader that fails without a word gets a line naming the scene; one that said why, none more.
+    world.SetSceneList({"Splash", "Broken", "Explained"});
+    const struct {
+        const char* scene;
+        const char* line;
+    } cases[] = {{"Broken", "Scene \"Broken\" could not be loaded"},
+                 {"Explained", "Explained.tmj: layer 2: out of range"}};
+    for (const auto& c : cases) {
+        Log::ClearCapture();
+        EXPECT_FALSE(world.LoadSceneNow(c.scene));
+        EXPECT_EQ(ErrorCount(), 1) << c.scene;
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, c.line)) << c.scene;
+    }
 }
 
 TEST_F(Scenes, DestroyEverythingTakesThePersistentSetToo) {

@@ -114,6 +114,39 @@ TEST_F(CommandLineRun, BadInputGivesOneClearLineAndAFailingExit) {
     }
 }
 
+TEST_F(CommandLineRun, ABrokenMapGivesOneLineNamingItAndExitsOne) {
+    // A content folder of the game's own controls and sounds, with a scene whose map is broken.
+    const fs::path content = dir / "content";
+    const fs::path game = fs::path(QM_TEST_FIXTURES) / ".." / ".." / "content";
+    fs::create_directories(content);
+    for (const char* sub : {"input", "audio"})
+        fs::copy(game / sub, content / sub, fs::copy_options::recursive);
+    fs::create_directories(content / "scenes");
+    const struct {
+        const char* map;
+        const char* says;
+    } cases[] = {
+        {R"({"width": 1e39})", "TestingGround.tmj: not a Tiled map"},
+        {R"({"width": 4, "height": 4, "tilewidth": 16, "tileheight": 16, "layers": [{"type": "objectgroup",
+            "name": "Things", "objects": [{"id": 1, "type": "Coin", "x": 1e39, "y": 0}]}]})",
+         "\"x\" is 1e+39"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(content / "scenes" / "TestingGround.tmj") << c.map;
+        ::setenv("QUILLMOOR_CONTENT_DIR", content.c_str(), 1);
+        RunResult r = RunGameBinary("--headless --frames 5 --scene TestingGround --data-dir " + P("d"));
+        ::unsetenv("QUILLMOOR_CONTENT_DIR");
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        size_t errors = 0;
+        for (size_t at = r.output.find("[error]"); at != std::string::npos;
+             at = r.output.find("[error]", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, 1u) << "the map's own line says it all\n" << r.output;
+        EXPECT_EQ(r.output.find("could not be loaded"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(CommandLineRun, ABadReplayNamesItsFileAndLineAndFails) {
     struct Case {
         const char* file;
