@@ -342,9 +342,12 @@ std::string Replay::ToText() const {
                 const Touch& t = line.touches[i];
                 if (i > 0) out += ", ";
                 out += "{\"id\": " + std::to_string(t.id);
-                if (!std::isnan(t.x) && !std::isnan(t.y)) {
+                // An ended or canceled touch may give either coordinate alone; the other stays where it was.
+                if (!std::isnan(t.x)) {
                     out += ", \"x\": ";
                     AppendNumber(out, t.x);
+                }
+                if (!std::isnan(t.y)) {
                     out += ", \"y\": ";
                     AppendNumber(out, t.y);
                 }

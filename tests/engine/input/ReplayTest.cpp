@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,23 @@ TEST(ReplayText, ReadsTheHeaderAndTheFrameLines) {
                                                           DeviceKind::Gamepad, DeviceKind::Touchscreen}))
         << "keyboard and mouse, plus what the lines use";
     EXPECT_EQ(replay->ToText(), kExample) << "written back in the same form";
+}
+
+TEST(ReplayText, AnEndingTouchKeepsTheCoordinatesItGivesWhenWrittenBack) {
+    const std::string text = R"({"replay": 1}
+{"f": 0, "touch": [{"id": 0, "x": 10, "y": 20, "phase": "began"}]}
+{"f": 1, "touch": [{"id": 0, "x": 30, "phase": "ended"}]}
+{"f": 2, "touch": [{"id": 1, "x": 5, "y": 6, "phase": "began"}]}
+{"f": 3, "touch": [{"id": 1, "y": 7, "phase": "canceled"}]}
+{"f": 4, "touch": [{"id": 2, "x": 1, "y": 2, "phase": "began"}]}
+{"f": 5, "touch": [{"id": 2, "phase": "ended"}]}
+)";
+    std::string error;
+    auto replay = Replay::Parse(text, &error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->lines[1].touches[0].x, 30);
+    EXPECT_TRUE(std::isnan(replay->lines[1].touches[0].y)) << "where the touch already is";
+    EXPECT_EQ(replay->ToText(), text);
 }
 
 TEST(ReplayText, NumbersGoUpToTheirLimits) {
