@@ -34,15 +34,6 @@ BossBase* BossBot::Boss() const {
     return nearest;
 }
 
-void BossBot::Hold(int dir) {
-    if (dir == held_) return;
-    h_.Release(kLeft);
-    h_.Release(kRight);
-    if (dir < 0) h_.Press(kLeft);
-    if (dir > 0) h_.Press(kRight);
-    held_ = dir;
-}
-
 void BossBot::Step() {
     h_.Release(kJump);
     h_.Release(kShoot);
@@ -55,7 +46,7 @@ void BossBot::Step() {
         lastHealth_ = life->Health;
     }
     if (!w || !boss || WizardController::Dead()) {
-        Hold(0);
+        walk_.Hold(0);
         h_.Step();
         return;
     }
@@ -118,7 +109,7 @@ void BossBot::Step() {
     // Face the target to shoot: a frame's tap toward it turns the wizard round.
     bool facing = w->FacingRight == (aim > 0);
     if (!facing && (dir == 0 || aim != toward)) dir = aim;
-    Hold(dir);
+    walk_.Hold(dir);
     if (facing && shootCooldown_ == 0 && gap < 12.f) {
         h_.Press(kShoot);
         shootCooldown_ = 12;
@@ -131,6 +122,6 @@ bool BossBot::Fight(double seconds) {
     double end = h_.world().time() + seconds;
     while (h_.world().time() < end && target && target->Health > 0 && !WizardController::Dead())
         Step();
-    Hold(0);
+    walk_.Hold(0);
     return !target || target->Health <= 0;
 }

@@ -7,6 +7,7 @@
 // against the reaper it stays on the floor between the trenches near where it hangs
 // and jumps to shoot it; against the devil it keeps its distance and jumps his fire.
 #include "engine/core/Math.h"
+#include "tests/game/support/KeyboardPaths.h"
 
 class Harness;
 class BossBase;
@@ -26,10 +27,9 @@ class BossBot {
     int hitsTaken() const { return hits_; }
 
   private:
-    void Hold(int dir);
     Harness& h_;
     qm::Vec2 home_{}; // where the boss stood when the fight began
-    int held_ = 0;
+    WalkKeys<Harness> walk_{h_};
     int shootCooldown_ = 0;
     int jumpCooldown_ = 0;
     int lastHealth_ = -1;

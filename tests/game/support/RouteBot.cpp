@@ -108,20 +108,11 @@ std::optional<std::vector<RouteStep>> LoadRoute(const std::string& scene, std::s
 RouteBot::RouteBot(Harness& h, std::vector<RouteStep> route) : h_(h), route_(std::move(route)) {}
 RouteBot::~RouteBot() = default;
 
-void RouteBot::Hold(int dir) {
-    if (dir == held_) return;
-    h_.Release(kLeft);
-    h_.Release(kRight);
-    if (dir < 0) h_.Press(kLeft);
-    if (dir > 0) h_.Press(kRight);
-    held_ = dir;
-}
-
 void RouteBot::Step() {
     // A boss fight: the fight bot has the keys until the boss is beaten.
     if (!done() && route_[index_].kind == RouteStep::Boss) {
         if (!fight_) {
-            Hold(0);
+            walk_.Hold(0);
             fight_ = std::make_unique<BossBot>(h_);
         }
         if (fight_->Boss()) {
@@ -167,7 +158,7 @@ void RouteBot::Step() {
                 continue;
             }
             int dir = dx > 0.15f ? 1 : (dx < -0.15f ? -1 : 0);
-            Hold(dir);
+            walk_.Hold(dir);
             // Clear the way: shoot at an enemy standing ahead, as a player would.
             if (shootCooldown_ == 0 && EnemyAhead(p, w->FacingRight ? 1 : -1)) {
                 h_.Press(kShoot);
@@ -203,7 +194,7 @@ void RouteBot::Step() {
             break;
         }
         if (s.kind == RouteStep::Wait) {
-            Hold(0);
+            walk_.Hold(0);
             if (waitUntil_ < 0) waitUntil_ = now + s.seconds;
             if (now < waitUntil_) break;
             waitUntil_ = -1;
@@ -211,7 +202,7 @@ void RouteBot::Step() {
             continue;
         }
         if (s.kind == RouteStep::Platform) {
-            Hold(0);
+            walk_.Hold(0);
             if (!PlatformAt(s.at)) break;
             ++index_;
             continue;
@@ -222,13 +213,13 @@ void RouteBot::Step() {
             break;
         }
         if (s.kind == RouteStep::Door) {
-            Hold(0);
+            walk_.Hold(0);
             h_.Press(kUse);
             ++index_;
             break;
         }
     }
-    if (done()) Hold(0);
+    if (done()) walk_.Hold(0);
     h_.Step();
 }
 
@@ -239,7 +230,7 @@ bool RouteBot::Run(double seconds) {
         Step();
         if (h_.world().activeSceneName() != scene_) break;
     }
-    Hold(0);
+    walk_.Hold(0);
     return done();
 }
 

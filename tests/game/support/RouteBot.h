@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "tests/game/support/KeyboardPaths.h"
 
 class Harness;
 class BossBot;
@@ -58,11 +59,10 @@ class RouteBot {
     std::string Where() const;
 
   private:
-    void Hold(int dir);
     Harness& h_;
     std::vector<RouteStep> route_;
     size_t index_ = 0;
-    int held_ = 0;
+    WalkKeys<Harness> walk_{h_};
     double waitUntil_ = -1;
     int jumpCooldown_ = 0;
     int shootCooldown_ = 0;
