@@ -23,29 +23,21 @@
 #include "game/state/LevelManager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/ui/PauseController.h"
-#include "tests/game/support/Harness.h"
+#include "tests/game/enemies/BossArena.h"
 
 namespace {
 
-constexpr float kFloor = -11;
-
-class Bosses : public ::testing::Test {
+class Bosses : public BossArena {
   protected:
     void SetUp() override {
         qm::Prefab::Register("TestPlant", [](qm::GameObject& go) { go.SetTag("Plant"); });
         qm::Prefab::Register("TestButterfly", [](qm::GameObject& go) { go.SetTag("Butterfly"); });
-        ASSERT_TRUE(h.Load("TestingCastle"));
-        h.StepSeconds(1.2);
-        w = h.wizard();
-        ASSERT_NE(w, nullptr);
+        BossArena::SetUp();
+        if (HasFatalFailure()) return;
         if (!MaterialsRepo::Instance) h.world().CreateObject("MaterialsRepo")->AddComponent<MaterialsRepo>();
         MaterialsRepo::Instance->DeathPlantPrefab = qm::Prefab("TestPlant");
         MaterialsRepo::Instance->DeathButterflyPrefab = qm::Prefab("TestButterfly");
         SFXController::ClearPlayed();
-    }
-    void TearDown() override {
-        SpeedrunManager::SpeedRunActive = false;
-        if (PauseController::Paused) PauseController::Resume();
     }
     // The boss-locked door of a room, opening W01L05.
     Door* BossDoor() {
@@ -87,8 +79,6 @@ class Bosses : public ::testing::Test {
         MusicManager* m = MusicManager::Instance.get();
         return m && m->currentPlayer() ? m->currentPlayer()->CurrentSong.Name : "";
     }
-    Harness h;
-    WizardController* w = nullptr;
 };
 
 TEST_F(Bosses, HitsFlashUntilTheKillingHitWhichOpensTheDoorAtOnce) {

@@ -22,30 +22,12 @@
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
 #include "game/state/SpeedrunManager.h"
-#include "tests/game/support/Harness.h"
+#include "tests/game/enemies/BossArena.h"
 
 namespace {
 
-constexpr float kFloor = -11;
-
-class BossRoster : public ::testing::Test {
+class BossRoster : public BossArena {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(h.Load("TestingCastle"));
-        h.StepSeconds(1.2);
-        w = h.wizard();
-        ASSERT_NE(w, nullptr);
-        SFXController::ClearPlayed();
-    }
-    void TearDown() override { SpeedrunManager::SpeedRunActive = false; }
-    template <class T> T* Spawn(const char* name, float x, float y = kFloor) {
-        qm::GameObject* go = h.world().Instantiate(qm::Prefab(name), {x, y, 0});
-        return go ? go->GetComponent<T>() : nullptr;
-    }
-    void PlaceWizard(float x) {
-        w->transform().SetPosition({x, kFloor, 0});
-        w->WizardBody->SetVelocity({0, 0});
-    }
     // Whether the boss's fight has begun: it walks, or it has struck at least once.
     static bool Fighting(BossBase* b) {
         if (auto* k = dynamic_cast<KnightController*>(b)) return k->_moveDir != 0;
@@ -55,8 +37,6 @@ class BossRoster : public ::testing::Test {
                    SFXController::CountPlayed(SFXType::ReaperFly) >
                0;
     }
-    Harness h;
-    WizardController* w = nullptr;
 };
 
 const char* const kBosses[] = {"Knight", "Tree", "Reaper", "Devil"};

@@ -14,35 +14,14 @@
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
 #include "game/ui/PauseController.h"
-#include "tests/game/support/Harness.h"
+#include "tests/game/enemies/BossArena.h"
 
 namespace {
 
-constexpr float kFloor = -11;
-
-class Knights : public ::testing::Test {
+class Knights : public BossArena {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(h.Load("TestingCastle"));
-        h.StepSeconds(1.2);
-        w = h.wizard();
-        ASSERT_NE(w, nullptr);
-        SFXController::ClearPlayed();
-    }
-    KnightController* Knight(float x) {
-        qm::GameObject* go = h.world().Instantiate(qm::Prefab("Knight"), {x, kFloor, 0});
-        return go ? go->GetComponent<KnightController>() : nullptr;
-    }
-    void PlaceWizard(float x) {
-        w->transform().SetPosition({x, kFloor, 0});
-        w->WizardBody->SetVelocity({0, 0});
-    }
+    KnightController* Knight(float x) { return Spawn<KnightController>("Knight", x); }
     size_t Cuts() { return h.world().FindObjectsOfType<EnemyProjectile>().size(); }
-    void TearDown() override {
-        if (PauseController::Paused) PauseController::Resume();
-    }
-    Harness h;
-    WizardController* w = nullptr;
 };
 
 TEST_F(Knights, TheKnightWaitsUntilTheWizardComesNearOrHitsHim) {
