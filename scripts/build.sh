@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 kind="${1:-release}"
 jobs="$(nproc 2>/dev/null || echo 2)"
+# On a machine shared with other builds, start no new compile while the load is above the core count
+# (QM_LOAD_LIMIT overrides); alone on a machine this changes nothing.
+load_limit="${QM_LOAD_LIMIT:-$((jobs + 2))}"
 case "$kind" in
   release)
     dir=build
@@ -16,7 +19,7 @@ case "$kind" in
   asan)
     # The sanitizer build uses the content the normal build generates.
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON >/dev/null
-    cmake --build build --target qm_content -j "$jobs"
+    cmake --build build --target qm_content -j "$jobs" -- -l "$load_limit"
     dir=build-asan
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
       -DQM_GENERATED_DIR="$PWD/build/generated" >/dev/null
@@ -26,4 +29,4 @@ case "$kind" in
     exit 2
     ;;
 esac
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" -- -l "$load_limit"
