@@ -1,21 +1,16 @@
-// The level UI's menus, banners and editor, drawn in the game's pixel style: nine-slice
-// frames in the palette, the pixel font, a gold frame round the item the keys or the
-// pad have chosen.
+// The level UI's menus, banners and editor, drawn in the game's pixel style (the pieces
+// are in MenuParts).
 #include "game/prefabs/MenuPrefabs.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
-#include "engine/ui/UIPanelArt.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UITextField.h"
@@ -24,6 +19,7 @@
 #include "game/camera/CameraSettingsPanel.h"
 #include "game/player/ChangeButtonSizeController.h"
 #include "game/player/GamepadUiButton.h"
+#include "game/prefabs/MenuParts.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/MenuItem.h"
 #include "game/ui/PausePanelController.h"
@@ -31,158 +27,7 @@
 
 namespace {
 
-namespace pal = qm::ui_palette;
-
-// The frames and fills every part shares, made once per level UI.
-struct Look {
-    qm::Sprite panel = qm::MenuPanelSprite();
-    qm::Sprite button = qm::ButtonSprite(false);
-    qm::Sprite buttonPressed = qm::ButtonSprite(true);
-    qm::Sprite well = qm::WellSprite();
-    qm::Sprite highlight;
-    qm::Sprite editBackground;
-    qm::Sprite solid;
-    // Reference pixels per art pixel of the frames, so that each art pixel is a whole
-    // number of screen pixels at this screen's canvas scale.
-    float borderScale = 4;
-
-    explicit Look(float canvasScale) {
-        qm::PanelColours gold;
-        gold.outline = pal::kInk;
-        gold.highlight = pal::kGold;
-        gold.shadow = pal::kGold;
-        gold.face = {0, 0, 0, 0};
-        highlight = qm::MakePanelSprite(gold);
-        qm::PanelColours white;
-        white.outline = pal::kWhite;
-        white.highlight = pal::kWhite;
-        white.shadow = pal::kIce;
-        white.face = pal::kWhite;
-        editBackground = qm::MakePanelSprite(white);
-        const uint8_t px[4] = {255, 255, 255, 255};
-        solid = qm::Sprite::FromTexture(qm::Texture::FromRGBA(1, 1, px, "ui solid"));
-        float k = canvasScale > 0 ? canvasScale : 1;
-        borderScale = std::max(1.f, std::round(4 * k)) / k;
-    }
-
-    void Frame(qm::UIImage& img, const qm::Sprite& s) const {
-        qm::UseFrame(img, s);
-        img.borderScale = borderScale;
-    }
-};
-
-qm::GameObject* Rect(qm::GameObject* parent, const char* name, qm::Vec2 anchor, qm::Vec2 size,
-                     qm::Vec2 pos = {}) {
-    qm::GameObject* go = parent->world().CreateObject(name, &parent->transform());
-    go->AddComponent<qm::UIRect>()->SetAnchor(anchor, size, pos);
-    return go;
-}
-
-qm::GameObject* Stretch(qm::GameObject* parent, const char* name, float inset = 0) {
-    qm::GameObject* go = parent->world().CreateObject(name, &parent->transform());
-    go->AddComponent<qm::UIRect>()->SetStretch({0, 0}, {1, 1}, inset, inset, inset, inset);
-    return go;
-}
-
-qm::UIText* Label(qm::GameObject* go, const std::string& text, int px, qm::Color color,
-                  qm::TextAlignment align = qm::TextAlignment::MiddleCenter) {
-    auto* t = go->AddComponent<qm::UIText>();
-    t->text = text;
-    t->pixelSize = px;
-    t->color = color;
-    t->alignment = align;
-    return t;
-}
-
-qm::UIText* TextAt(qm::GameObject* parent, const char* name, const std::string& text, int px, qm::Color color,
-                   qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos,
-                   qm::TextAlignment align = qm::TextAlignment::MiddleCenter) {
-    return Label(Rect(parent, name, anchor, size, pos), text, px, color, align);
-}
-
-// A framed panel centred on its parent.
-qm::GameObject* Panel(const Look& look, qm::GameObject* parent, const char* name, qm::Vec2 size) {
-    qm::GameObject* go = Rect(parent, name, {0.5f, 0.5f}, size);
-    look.Frame(*go->AddComponent<qm::UIImage>(), look.panel);
-    return go;
-}
-
-// A gold frame just outside an item, shown while it is selected.
-void AddHighlight(const Look& look, qm::GameObject* item, GamepadUiButton* gp) {
-    qm::GameObject* h = Stretch(item, "Highlight", -12);
-    auto* img = h->AddComponent<qm::UIImage>();
-    look.Frame(*img, look.highlight);
-    img->fillCenter = false;
-    img->raycastTarget = false;
-    h->SetActive(false);
-    gp->Highlight = h;
-}
-
-struct Item {
-    qm::GameObject* go;
-    qm::UIButton* button;
-    GamepadUiButton* gp;
-    MenuItem* menu;
-};
-
-// A light button with dark words; chosen by pointer (click), pad or keys (press).
-Item Button(const Look& look, MainUIController& c, qm::GameObject* parent, const char* name,
-            const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos, int px = 44) {
-    qm::GameObject* go = Rect(parent, name, anchor, size, pos);
-    look.Frame(*go->AddComponent<qm::UIImage>(), look.button);
-    auto* b = go->AddComponent<qm::UIButton>();
-    b->pressedSprite = look.buttonPressed;
-    TextAt(go, "Label", text, px, pal::kInk, {0.5f, 0.5f}, size, {0, 0});
-    auto* gp = go->AddComponent<GamepadUiButton>();
-    AddHighlight(look, go, gp);
-    auto* m = go->AddComponent<MenuItem>();
-    c.AllGPButtons.push_back(gp);
-    return {go, b, gp, m};
-}
-
-void Link(Item& a, Item& b, bool horizontal) {
-    if (horizontal) {
-        a.menu->Right = b.gp;
-        b.menu->Left = a.gp;
-    } else {
-        a.menu->Down = b.gp;
-        b.menu->Up = a.gp;
-    }
-}
-
-// A row of items: left and right go along it and wrap round.
-void Row(std::vector<Item*> row) {
-    for (size_t i = 0; i < row.size(); ++i) {
-        Item* next = row[(i + 1) % row.size()];
-        if (next != row[i]) Link(*row[i], *next, true);
-    }
-}
-
-// A slider over a dark well with a blue fill and a light handle.
-qm::UISlider* Slider(const Look& look, qm::GameObject* parent, const char* name, qm::Vec2 anchor,
-                     qm::Vec2 size, qm::Vec2 pos) {
-    qm::GameObject* go = Rect(parent, name, anchor, size, pos);
-    auto* s = go->AddComponent<qm::UISlider>();
-    qm::GameObject* track = Stretch(go, "Track");
-    look.Frame(*track->AddComponent<qm::UIImage>(), look.well);
-    qm::GameObject* fillArea = Stretch(go, "FillArea", 12);
-    qm::GameObject* fill = Stretch(fillArea, "Fill");
-    auto* fillImage = fill->AddComponent<qm::UIImage>();
-    fillImage->color = pal::kBlue;
-    fillImage->raycastTarget = false;
-    qm::GameObject* area = Stretch(go, "HandleArea");
-    area->GetComponent<qm::UIRect>()->SetStretch({0, 0}, {1, 1}, 20, 0, 20, 0);
-    qm::GameObject* handle = area->world().CreateObject("Handle", &area->transform());
-    auto* hr = handle->AddComponent<qm::UIRect>();
-    hr->anchorMin = {0, 0};
-    hr->anchorMax = {0, 1};
-    hr->sizeDelta = {40, 24};
-    look.Frame(*handle->AddComponent<qm::UIImage>(), look.button);
-    s->fill = fill;
-    s->handle = handle;
-    s->handlePressedSprite = look.buttonPressed;
-    return s;
-}
+using namespace menu;
 
 // ---------------------------------------------------------------- the pause menu
 
@@ -216,18 +61,14 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
     qm::GameObject* web = Stretch(page, "WebOptionalPanel");
     c.WebOptionalPanel = web;
     web->SetActive(false);
+    // The settings pages' openers, each hooked to its page as the page is built.
     items.push_back(Button(look, c, page, "CameraButton", "Camera", top, {320, 96}, {-350, -330}));
     Item& camera = items.back();
     items.push_back(Button(look, c, page, "SoundButton", "Sound", top, {320, 96}, {0, -330}));
     Item& sound = items.back();
     items.push_back(Button(look, c, mobile, "TouchLayoutButton", "Touch", top, {320, 96}, {350, -330}));
     Item& layout = items.back();
-    camera.button->onClick.Add(page, [ui] { ui->ShowSettingsPage(0); });
-    camera.menu->Press = [ui] { ui->ShowSettingsPage(0); };
-    sound.button->onClick.Add(page, [ui] { ui->ShowSettingsPage(1); });
-    sound.menu->Press = [ui] { ui->ShowSettingsPage(1); };
-    layout.button->onClick.Add(page, [ui] { ui->ShowButtonsPositionManager(); });
-    layout.menu->Press = [ui] { ui->ShowButtonsPositionManager(); };
+    OnChoose(layout, [ui] { ui->ShowButtonsPositionManager(); });
 
     // The master volume: its row is the item, the slider its value.
     qm::GameObject* volumeRow = Rect(page, "VolumeRow", top, {1020, 110}, {0, -470});
@@ -286,39 +127,8 @@ void BuildDialog(const Look& look, MainUIController& c, qm::GameObject* panel) {
     dialog->SetActive(false);
 }
 
-// A row of a settings page: its name on the left, its controls on the right; the whole
-// row is the item the keys and the pad choose.
-Item SettingRow(const Look& look, MainUIController& c, qm::GameObject* page, const char* name,
-                const char* text, float y) {
-    qm::GameObject* row = Rect(page, name, {0.5f, 1}, {960, 120}, {0, y});
-    TextAt(row, "Name", text, 44, pal::kIce, {0, 0.5f}, {460, 100}, {250, 0}, qm::TextAlignment::MiddleLeft);
-    auto* gp = row->AddComponent<GamepadUiButton>();
-    AddHighlight(look, row, gp);
-    auto* m = row->AddComponent<MenuItem>();
-    c.AllGPButtons.push_back(gp);
-    return {row, nullptr, gp, m};
-}
-
-// [-] value [+] on a settings row.
-qm::UIText* Stepper(const Look& look, qm::GameObject* row, std::function<bool(bool)> adjust) {
-    qm::GameObject* minus = Rect(row, "Less", {1, 0.5f}, {100, 100}, {-380, 0});
-    qm::GameObject* plus = Rect(row, "More", {1, 0.5f}, {100, 100}, {-80, 0});
-    for (auto [go, sign] : {std::pair{minus, "-"}, std::pair{plus, "+"}}) {
-        look.Frame(*go->AddComponent<qm::UIImage>(), look.button);
-        auto* b = go->AddComponent<qm::UIButton>();
-        b->pressedSprite = look.buttonPressed;
-        TextAt(go, "Label", sign, 48, pal::kInk, {0.5f, 0.5f}, {100, 100}, {0, 0});
-        bool increase = go == plus;
-        b->onClick.Add(row, [adjust, increase] { adjust(increase); });
-    }
-    qm::GameObject* value = Rect(row, "Value", {1, 0.5f}, {180, 100}, {-230, 0});
-    look.Frame(*value->AddComponent<qm::UIImage>(), look.well);
-    return Label(value, "", 44, pal::kWhite);
-}
-
 void BuildCameraPage(const Look& look, MainUIController& c, qm::GameObject* panel, Item& opener) {
-    qm::GameObject* page = Panel(look, panel, "CameraSettingsPanel", {1120, 900});
-    TextAt(page, "Title", "CAMERA", 64, pal::kGold, {0.5f, 1}, {800, 90}, {0, -80});
+    qm::GameObject* page = SettingsPanel(look, panel, "CameraSettingsPanel", "CAMERA");
     auto* settings = page->AddComponent<CameraSettingsPanel>();
     qm::Ref<CameraSettingsPanel> cam(settings);
 
@@ -333,37 +143,19 @@ void BuildCameraPage(const Look& look, MainUIController& c, qm::GameObject* pane
     offset.menu->Adjust = [cam](int d) { return cam && cam->AdjustCameraOffset(d > 0); };
 
     Item focus = SettingRow(look, c, page, "ForwardFocusRow", "Look ahead", -520);
-    qm::GameObject* box = Rect(focus.go, "ForwardFocusToggle", {1, 0.5f}, {100, 100}, {-230, 0});
-    look.Frame(*box->AddComponent<qm::UIImage>(), look.well);
-    auto* toggle = box->AddComponent<qm::UIToggle>();
-    qm::GameObject* mark = Stretch(box, "Checkmark", 24);
-    auto* markImage = mark->AddComponent<qm::UIImage>();
-    markImage->color = pal::kGold;
-    markImage->raycastTarget = false;
-    toggle->checkmark = mark;
+    qm::UIToggle* toggle = ToggleOnRow(look, focus, "ForwardFocusToggle");
     settings->ForwardFocusToggle = toggle;
     toggle->onValueChanged.Add(page, [cam](const bool& on) {
         if (cam) cam->AdjustForwardFocus(on);
     });
-    qm::Ref<qm::UIToggle> t(toggle);
-    focus.menu->Press = [t] {
-        if (t) t->Flip();
-    };
 
-    MainUIController* ui = &c;
-    Item back = Button(look, c, page, "BackButton", "Back", {0.5f, 1}, {400, 104}, {0, -720});
-    back.button->onClick.Add(page, [ui] { ui->CloseSettingsPage(); });
-    back.menu->Press = [ui] { ui->CloseSettingsPage(); };
-    for (auto [a, b] : {std::pair{&zoom, &offset}, std::pair{&offset, &focus}, std::pair{&focus, &back}})
-        Link(*a, *b, false);
-
-    c.SettingsPages.push_back({page->GetComponent<qm::UIRect>(), opener.gp, zoom.gp});
-    page->SetActive(false);
+    Item back = BackButton(look, c, page);
+    Column({&zoom, &offset, &focus, &back});
+    AddPage(c, page, opener, zoom);
 }
 
 void BuildSoundPage(const Look& look, MainUIController& c, qm::GameObject* panel, Item& opener) {
-    qm::GameObject* page = Panel(look, panel, "SoundSettingsPanel", {1120, 900});
-    TextAt(page, "Title", "SOUND", 64, pal::kGold, {0.5f, 1}, {800, 90}, {0, -80});
+    qm::GameObject* page = SettingsPanel(look, panel, "SoundSettingsPanel", "SOUND");
     auto* settings = page->AddComponent<SoundSettingsPanel>();
     Item music = SettingRow(look, c, page, "MusicRow", "Music", -240);
     Item effects = SettingRow(look, c, page, "EffectsRow", "Effects", -400);
@@ -380,14 +172,9 @@ void BuildSoundPage(const Look& look, MainUIController& c, qm::GameObject* panel
     settings->EffectsSlider = sliders[1];
     sliders[0]->onValueChanged.Add(page, [](const float& v) { SFXController::ChangeMusicVolume(v); });
     sliders[1]->onValueChanged.Add(page, [](const float& v) { SFXController::ChangeEffectsVolume(v); });
-    MainUIController* ui = &c;
-    Item back = Button(look, c, page, "BackButton", "Back", {0.5f, 1}, {400, 104}, {0, -720});
-    back.button->onClick.Add(page, [ui] { ui->CloseSettingsPage(); });
-    back.menu->Press = [ui] { ui->CloseSettingsPage(); };
-    Link(music, effects, false);
-    Link(effects, back, false);
-    c.SettingsPages.push_back({page->GetComponent<qm::UIRect>(), opener.gp, music.gp});
-    page->SetActive(false);
+    Item back = BackButton(look, c, page);
+    Column({&music, &effects, &back});
+    AddPage(c, page, opener, music);
 }
 
 void BuildPauseMenu(const Look& look, MainUIController& c, qm::GameObject& ui) {
