@@ -1,14 +1,18 @@
 // The four bosses side by side: each waits for the wizard, a hit from beyond its
 // detection range starts its fight within half a second, and its touch kills (the
 // reaper's does nothing); then what is each one's own: the tree's roots and bats, the
-// reaper's flights and its lava, the devil's walks and volleys and the end of a speed run.
+// reaper's flights and its lava, the devil's walks and volleys and the end of a speed run;
+// and how the tree, the reaper and the devil hold still through a pause.
 //
 // TestingCastle is a flat floor (its top at y = -11) with a tall wall at x 24-26; the
 // wizard starts at x 8.5. A boss stands with its position on its feet.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -22,6 +26,7 @@
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
 #include "game/state/SpeedrunManager.h"
+#include "game/ui/PauseController.h"
 #include "tests/game/enemies/BossArena.h"
 
 namespace {
@@ -179,6 +184,83 @@ TEST_F(BossRoster, TheDevilsDeathEndsASpeedRunAsASuccess) {
         d->ApplyDamage(9999);
         EXPECT_FALSE(SpeedrunManager::SpeedRunActive) << "a run ends; none starts";
         h.world().Destroy(d->gameObject());
+        h.Step();
+    }
+}
+
+// A pause does not cut short the wait a fight is in, but the fight holds at its next check
+// of the pause for as long as the game stays paused, and takes the step it was about to take
+// within a tenth of a second of the resume: the tree its next attack, the reaper the taunt
+// after its flight, the devil the first volley after his walk (he stands from then on).
+// Its rhythm then starts again from that step.
+TEST_F(BossRoster, APausedFightHoldsAtItsNextStepAndTakesItWithinATenthOfASecondOfTheResume) {
+    struct Case {
+        const char* name;
+        double pauseAt;  // seconds into the fight: in the middle of a wait
+        int stepsBefore; // steps taken by then, and all through the pause
+        double gapAfter; // from the step after the resume to the one after it
+        std::function<int()> steps;
+        std::optional<SFXType> next; // the sound of the step after the resume, when it is known
+    };
+    auto sounds = [](std::initializer_list<SFXType> types) {
+        return [types = std::vector<SFXType>(types)] {
+            int n = 0;
+            for (SFXType t : types)
+                n += SFXController::CountPlayed(t);
+            return n;
+        };
+    };
+    const Case cases[] = {
+        {"Tree", 1, 1, TreeController::kAttackGap, sounds({SFXType::TreeShoot, SFXType::TreeMovement}),
+         std::nullopt},
+        {"Reaper", 1, 1, 2, sounds({SFXType::ReaperFly, SFXType::ReaperShoot}), SFXType::ReaperShoot},
+        {"Devil", 2, 0, DevilController::kVolleyGap, sounds({SFXType::DevilShoot}), SFXType::DevilShoot},
+    };
+    constexpr double kPause = 3; // longer than any wait still running when it comes
+    constexpr double kFrame = 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SFXController::ClearPlayed();
+        PlaceWizard(3);
+        WizardLife::Instance->Health = 99;
+        BossBase* b = Spawn<BossBase>(c.name, 20);
+        ASSERT_NE(b, nullptr);
+        b->TakenDamage = true; // the fight begins with the next frame
+        h.Step();
+        h.StepSeconds(c.pauseAt);
+        ASSERT_EQ(c.steps(), c.stepsBefore);
+        PauseController::Pause();
+        for (double t = 0; t < kPause; t += kFrame) {
+            h.Step();
+            ASSERT_EQ(c.steps(), c.stepsBefore) << "paused for " << t << " s";
+        }
+        if (auto* d = dynamic_cast<DevilController*>(b)) {
+            EXPECT_EQ(d->_moveDir, -1) << "still in his walk";
+        }
+        int nextBefore = c.next ? SFXController::CountPlayed(*c.next) : 0;
+        PauseController::Resume();
+        double resumed = h.world().time();
+        while (c.steps() == c.stepsBefore && h.world().time() - resumed < 0.5)
+            h.Step();
+        EXPECT_EQ(c.steps(), c.stepsBefore + 1);
+        EXPECT_LE(h.world().time() - resumed, 0.1 + kFrame);
+        if (auto* d = dynamic_cast<DevilController*>(b)) {
+            EXPECT_EQ(d->_moveDir, 0) << "he stands to throw";
+        }
+        if (c.next) {
+            EXPECT_EQ(SFXController::CountPlayed(*c.next), nextBefore + 1) << "the step it was about to take";
+        }
+        h.StepSeconds(c.gapAfter - 0.1);
+        EXPECT_EQ(c.steps(), c.stepsBefore + 1);
+        h.StepSeconds(0.2);
+        EXPECT_EQ(c.steps(), c.stepsBefore + 2);
+        h.world().Destroy(b->gameObject());
+        for (BatController* bat : h.world().FindObjectsOfType<BatController>())
+            h.world().Destroy(bat->gameObject());
+        for (TreeRoots* r : h.world().FindObjectsOfType<TreeRoots>())
+            h.world().Destroy(r->gameObject());
+        for (DevilProjectile* p : h.world().FindObjectsOfType<DevilProjectile>())
+            h.world().Destroy(p->gameObject());
         h.Step();
     }
 }
