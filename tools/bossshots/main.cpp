@@ -1,7 +1,8 @@
 // Screenshots of every boss of TestingBosses in the moments of its fight: at rest, winding
 // up, attacking, flashing under a hit, and dying, each as BOSS_NMOMENT.png (knight_1rest.png ...) in the
 // folder given. The wizard (who cannot be hurt here) is set down out of the boss's range for the first, then
-// a few strides before it.
+// a few strides before it; each picture is framed on the middle between the two, so that both are in it
+// however far apart they stand.
 //
 //   qm_bossshots OUT_DIR
 #include <cmath>
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/follow/CameraFollow.h"
 #include "engine/render/Animator.h"
 #include "engine/render/RenderSystem.h"
 #include "game/app/GameSession.h"
+#include "game/camera/CameraController.h"
 #include "game/enemies/BatController.h"
 #include "game/enemies/BossBase.h"
 #include "game/enemies/DevilController.h"
@@ -43,8 +46,21 @@ bool InState(BossBase& b, const char* state) {
     return a && a->IsInState(state);
 }
 
-bool Shoot(GameSession& s, const std::string& file) {
+// Puts the camera on the middle between the wizard and the boss, at once.
+void FrameBoth(const WizardController& wizard, const BossBase& boss) {
+    CameraController* c = CameraController::Instance.get();
+    qm::CameraFollow* follow = c ? c->FollowCamera.get() : nullptr;
+    if (!follow) return;
+    float half = (boss.transform().position().x - wizard.transform().position().x) / 2;
+    for (size_t i = 0; i < follow->targets().size(); ++i)
+        if (follow->targets()[i].target.get() == wizard.gameObject())
+            follow->SetTargetOffset(i, {half, follow->TargetOffset(i).y});
+    follow->CenterOnTargets();
+}
+
+bool Shoot(GameSession& s, const WizardController& wizard, const BossBase& boss, const std::string& file) {
     if (!s.render()) return false;
+    FrameBoth(wizard, boss);
     s.render()->RequestCapture();
     s.Frame();
     bool ok = s.render()->SavePNG(file);
@@ -70,7 +86,7 @@ bool Pictures(const Boss& b, const std::string& out) {
     wizard->transform().SetPosition({b.x + b.rest, y, 0});
     s.Frames(40);
     std::string prefix = out + "/" + b.name + "_";
-    bool ok = Shoot(s, prefix + "1rest.png");
+    bool ok = Shoot(s, *wizard, *boss, prefix + "1rest.png");
     wizard->transform().SetPosition({b.x + b.stand, y, 0});
     boss->TakenDamage = true;
     for (int i = 0; i < 60 * 12 && !b.windup(*boss, w); ++i)
@@ -80,16 +96,16 @@ bool Pictures(const Boss& b, const std::string& out) {
         wizard->transform().SetPosition(wizard->transform().position() - qm::Vec3{2.5f, 0, 0});
         s.Frames(8);
     }
-    ok = Shoot(s, prefix + "2windup.png") && ok;
+    ok = Shoot(s, *wizard, *boss, prefix + "2windup.png") && ok;
     for (int i = 0; i < 60 * 6 && !b.attack(*boss, w); ++i)
         s.Frame();
     s.Frames(8);
-    ok = Shoot(s, prefix + "3attack.png") && ok;
+    ok = Shoot(s, *wizard, *boss, prefix + "3attack.png") && ok;
     boss->ApplyDamage(1);
-    ok = Shoot(s, prefix + "4hit.png") && ok;
+    ok = Shoot(s, *wizard, *boss, prefix + "4hit.png") && ok;
     boss->ApplyDamage(9999);
     s.Frames(static_cast<int>((boss->DeathTime + 0.35f) * 60));
-    ok = Shoot(s, prefix + "5dying.png") && ok;
+    ok = Shoot(s, *wizard, *boss, prefix + "5dying.png") && ok;
     return ok;
 }
 
