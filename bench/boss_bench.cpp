@@ -1,7 +1,7 @@
 // Headless frame cost of each boss fight, beside a level of the first world: the wizard
 // (who cannot be hurt here) stands a few strides before the boss, the boss is woken by a
-// hit and fights on (walks, cuts, bats, roots, flights, lava, fireballs); against the
-// wizard walking back and forth in the moorland woods.
+// hit and fights on (walks, cuts, bats, roots, flights, lava, fireballs, cuts of fire);
+// against the wizard walking back and forth in the moorland woods.
 #include <benchmark/benchmark.h>
 
 #include "bench/HeadlessGame.h"
@@ -22,7 +22,8 @@ void BM_WorldOneLevelWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldOneLevelWalking)->Unit(benchmark::kMicrosecond);
 
-// state.range(0): the boss's x in TestingBosses (the knight, the tree, the reaper, the devil).
+// state.range(0): the boss's x in TestingBosses (the knight, the tree, the reaper, the devil,
+// the cinder knight).
 void BM_BossFight(benchmark::State& state) {
     auto s = StartSession("TestingBosses", 30);
     float x = static_cast<float>(state.range(0));
@@ -45,6 +46,7 @@ BENCHMARK(BM_BossFight)
     ->Arg(72)
     ->Arg(106)
     ->Arg(150)
+    ->Arg(190)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

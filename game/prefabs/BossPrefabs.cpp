@@ -1,5 +1,6 @@
-// The bosses and what they make: the knight and his cut of light, the tree and its roots,
-// the reaper and its rising lava, the devil.
+// The bosses and what they make: the knight and his cut of light, the cinder knight (the
+// underworld's first guardian) and his cut of fire, the tree and its roots, the reaper and
+// its rising lava, the devil.
 //
 // A boss stands with its position on its feet (a map's object at the bottom middle of
 // its cell lands there). Its body is on the layer "Boss": solid to the wizard (his
@@ -114,42 +115,72 @@ void ShowFrame(qm::GameObject& go, const char* sheet, const char* frame, const c
     r->sortingLayer = layer;
     if (const qm::Sprite* s = qm::Resources::LoadSpriteSheet(sheet).Find(frame)) r->SetSprite(*s);
 }
+// A knight: his look (graph and sheet), his cut, and his values. The fight is the
+// knight's; what differs between knights is here.
+struct KnightKind {
+    const char* graph;
+    const char* sheet;
+    const char* shot;
+    int health;
+    float moveSpeed, detectionRange, deathTime;
+    const char* sparkFrom;
+    const char* sparkTo;
+};
+
+// His blade, held in front, reaches half a unit past his body at knee to chest height;
+// his cuts start a half unit over the floor, so one jump clears them.
+void BuildKnight(qm::GameObject& go, const KnightKind& kind) {
+    qm::Rigidbody2D* body = BuildBossBody(go, {{1.2f, 2.6f}, {0, 1.3f}, 3, kind.graph});
+    auto* k = go.AddComponent<KnightController>();
+    k->Body = body;
+    k->Anim = go.GetComponent<qm::Animator>();
+    k->Health = kind.health;
+    k->MoveSpeed = kind.moveSpeed;
+    k->DetectionRange = kind.detectionRange;
+    k->DeathTime = kind.deathTime;
+    k->Disable = true;
+    k->ProjectilePrefab = qm::Prefab(kind.shot);
+    k->FirePoint = Point(go, "FirePoint", {-1.3f, 0.5f});
+    qm::GameObject* blade = Point(go, "KnightsBlade", {-0.85f, 1.f});
+    blade->SetLayer(qm::Layers::NameToLayer("Trigger"));
+    auto* edge = blade->AddComponent<qm::BoxCollider2D>();
+    edge->SetSize({0.5f, 1.4f});
+    edge->SetTrigger(true);
+    blade->AddComponent<KnightsBlade>();
+    qm::GameObject* glow = BuildDeathKit(go, *k, {0.8f, 2.6f, kind.sparkFrom, kind.sparkTo});
+    ShowFrame(*glow, kind.sheet, "14", "Enemies");
+}
+
+void BuildKnightCut(qm::GameObject& go, const char* graph) {
+    BuildShot(go, "EnemyShot", 0.25f, true, graph);
+    go.AddComponent<EnemyProjectile>()->DeathFX = qm::Prefab("ShotHit");
+}
 } // namespace
 
 void RegisterBossPrefabs() {
     // The knight (64 x 48 pixels with his sword; his body 1.2 wide, 2.6 tall): he walks at
     // 1.5 units/s, so a four-second walk carries him six units; he wakes when the wizard
-    // comes within 12 units. His blade, held in front, reaches half a unit past his body
-    // at knee to chest height. His cuts start a half unit over the floor: one jump clears
-    // them. Beaten, he leaves his sword standing in the ground, glowing.
+    // comes within 12 units. Beaten, he leaves his sword standing in the ground, glowing.
     qm::Prefab::Register("Knight", [](qm::GameObject& go) {
-        qm::Rigidbody2D* body = BuildBossBody(go, {{1.2f, 2.6f}, {0, 1.3f}, 3, "Knight"});
-        auto* k = go.AddComponent<KnightController>();
-        k->Body = body;
-        k->Anim = go.GetComponent<qm::Animator>();
-        k->Health = 90;
-        k->MoveSpeed = 1.5f;
-        k->DetectionRange = 12;
-        k->DeathTime = 1.2f;
-        k->Disable = true;
-        k->ProjectilePrefab = qm::Prefab("KnightShot");
-        k->FirePoint = Point(go, "FirePoint", {-1.3f, 0.5f});
-        qm::GameObject* blade = Point(go, "KnightsBlade", {-0.85f, 1.f});
-        blade->SetLayer(qm::Layers::NameToLayer("Trigger"));
-        auto* edge = blade->AddComponent<qm::BoxCollider2D>();
-        edge->SetSize({0.5f, 1.4f});
-        edge->SetTrigger(true);
-        blade->AddComponent<KnightsBlade>();
-        qm::GameObject* glow = BuildDeathKit(go, *k, {0.8f, 2.6f, "#5fcde4", "#cbdbfc"});
-        ShowFrame(*glow, "Bosses/knight", "14", "Enemies");
+        BuildKnight(go, {"Knight", "Bosses/knight", "KnightShot", 90, 1.5f, 12, 1.2f, "#5fcde4", "#cbdbfc"});
     });
 
     // The knight's cut: a crescent of light at 10 units/s that passes through what it
     // meets (he fires it so), hurting the wizard once as it goes by.
-    qm::Prefab::Register("KnightShot", [](qm::GameObject& go) {
-        BuildShot(go, "EnemyShot", 0.25f, true, "KnightShot");
-        go.AddComponent<EnemyProjectile>()->DeathFX = qm::Prefab("ShotHit");
+    qm::Prefab::Register("KnightShot", [](qm::GameObject& go) { BuildKnightCut(go, "KnightShot"); });
+
+    // The cinder knight, the guardian of the underworld's first hall: a knight in black
+    // iron fired from within, with the knight's fight and his own values. He wakes from
+    // further off (14 units), strides faster (2 units/s: eight units a walk, so that the
+    // wizard must give ground in earnest), takes more beating and burns longer before he
+    // bursts. His cuts are crescents of fire; beaten, his sword stays burning in the ground.
+    qm::Prefab::Register("CinderKnight", [](qm::GameObject& go) {
+        BuildKnight(go, {"CinderKnight", "Bosses/cinder_knight", "CinderCut", 130, 2, 14, 1.6f, "#fbf236",
+                         "#ac3232"});
     });
+
+    // The cinder knight's cut: a crescent of fire, as fast and as low as the knight's.
+    qm::Prefab::Register("CinderCut", [](qm::GameObject& go) { BuildKnightCut(go, "CinderCut"); });
 
     // The tree (64 x 64 pixels; its trunk 1.6 wide and 3.2 tall) never moves: a heavy
     // body on the ground. It wakes when the wizard comes within 14 units; every two

@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
          [](BossBase&, qm::World& w) { return Any<BatController>(w); }},
         {"devil", 150.5f, -12.5f, -8, [](BossBase& b, qm::World&) { return InState(b, "windup"); },
          [](BossBase&, qm::World& w) { return Any<DevilProjectile>(w); }},
+        {"cinder_knight", 190.5f, -14.5f, -12, [](BossBase& b, qm::World&) { return InState(b, "windup"); },
+         [](BossBase&, qm::World& w) { return Any<EnemyProjectile>(w); }},
     };
     bool ok = true;
     for (const Boss& b : bosses)

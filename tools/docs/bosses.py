@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Screenshots of the four bosses and one contact sheet of them for the README.
+"""Screenshots of the bosses and one contact sheet of them for the README.
 
     bosses.py [--shots build/qm_bossshots-bin] [--out docs/bosses.png] [--keep DIR]
 
 Runs qm_bossshots (built with the game) on TestingBosses: a row per boss (the knight, the
-tree, the reaper, the devil), at rest, winding up, attacking, flashing under a hit, dying.
+tree, the reaper, the devil, the cinder knight), at rest, winding up, attacking, flashing
+under a hit, dying.
 """
 import argparse
 import os
@@ -15,7 +16,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
-BOSSES = ["knight", "tree", "reaper", "devil"]
+BOSSES = ["knight", "tree", "reaper", "devil", "cinder_knight"]
 MOMENTS = ["1rest", "2windup", "3attack", "4hit", "5dying"]
 
 

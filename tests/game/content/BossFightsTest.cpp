@@ -1,8 +1,8 @@
 // Every boss can be beaten by real play: the wizard, in the default costume with no
 // upgrades and as vulnerable as ever, walks up to the boss and fights it with the fight
 // bot through the keyboard, and wins without dying; the boss's door is then open. The
-// knight in his hall, and each of the four in its arena of TestingBosses (the wizard set
-// down at the arena's entrance).
+// knight in his hall, and each boss in its arena of TestingBosses (the wizard set down at
+// the arena's entrance): the knight, the tree, the reaper, the devil and the cinder knight.
 #include <gtest/gtest.h>
 
 #include "game/enemies/BossBase.h"
@@ -22,6 +22,10 @@ struct Fight {
     const char* scene;
     float entrance; // where the wizard is set down (0: where he starts)
     qm::Vec2 start; // where he walks before the fight (the boss wakes there)
+    // What a boss tuned for it promises: the bot, who knows its pattern and never misses,
+    // takes no hit and still needs this long (seconds on the game clock).
+    bool unhit = false;
+    double shortest = 0, longest = 180;
 };
 
 class BossFights : public ::testing::TestWithParam<Fight> {};
@@ -49,21 +53,28 @@ TEST_P(BossFights, TheBossIsBeatenWithTheDefaultCostume) {
     EXPECT_TRUE(door->BossLocked);
     double start = h.world().time();
     EXPECT_TRUE(bot.Fight(180)) << "the boss still has " << boss->Health << " health";
-    ::testing::Test::RecordProperty(std::string(f.name) + "_fight_seconds",
-                                    std::to_string(h.world().time() - start));
+    double seconds = h.world().time() - start;
+    ::testing::Test::RecordProperty(std::string(f.name) + "_fight_seconds", std::to_string(seconds));
     ::testing::Test::RecordProperty(std::string(f.name) + "_hits_taken", bot.hitsTaken());
     EXPECT_FALSE(WizardController::Dead());
     EXPECT_FALSE(door->BossLocked);
+    if (f.unhit) {
+        EXPECT_EQ(bot.hitsTaken(), 0) << "a learnt pattern wins untouched";
+    }
+    EXPECT_GE(seconds, f.shortest);
+    EXPECT_LE(seconds, f.longest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Halls, BossFights,
-                         ::testing::Values(Fight{"KnightsKeep", "W01L10", 0, {20.5f, -13}},
-                                           Fight{"Knight", "TestingBosses", 0, {25.5f, -13}},
-                                           Fight{"Tree", "TestingBosses", 53.5f, {62.5f, -13}},
-                                           Fight{"Reaper", "TestingBosses", 84.5f, {102.5f, -13}},
-                                           Fight{"Devil", "TestingBosses", 128.5f, {140.5f, -13}}),
-                         [](const ::testing::TestParamInfo<Fight>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Halls, BossFights,
+    ::testing::Values(Fight{"KnightsKeep", "W01L10", 0, {20.5f, -13}},
+                      Fight{"Knight", "TestingBosses", 0, {25.5f, -13}},
+                      Fight{"Tree", "TestingBosses", 53.5f, {62.5f, -13}},
+                      Fight{"Reaper", "TestingBosses", 84.5f, {102.5f, -13}},
+                      Fight{"Devil", "TestingBosses", 128.5f, {140.5f, -13}},
+                      // The underworld's first guardian: a fight of half a
+                      // minute to a minute and a half.
+                      Fight{"CinderKnight", "TestingBosses", 162.5f, {175.5f, -13}, true, 30, 90}),
+    [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
 
 } // namespace
