@@ -85,18 +85,27 @@ void AddHighlight(const Look& look, qm::GameObject* item, GamepadUiButton* gp) {
     gp->Highlight = h;
 }
 
-Item Button(const Look& look, MainUIController& c, qm::GameObject* parent, const char* name,
-            const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos, int px) {
+Item MakeItem(const Look& look, std::vector<qm::Ref<GamepadUiButton>>& all, qm::GameObject* go) {
+    auto* gp = go->AddComponent<GamepadUiButton>();
+    AddHighlight(look, go, gp);
+    auto* m = go->AddComponent<MenuItem>();
+    all.push_back(gp);
+    return {go, go->GetComponent<qm::UIButton>(), gp, m};
+}
+
+Item Button(const Look& look, std::vector<qm::Ref<GamepadUiButton>>& all, qm::GameObject* parent,
+            const char* name, const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos, int px) {
     qm::GameObject* go = Rect(parent, name, anchor, size, pos);
     look.Frame(*go->AddComponent<qm::UIImage>(), look.button);
     auto* b = go->AddComponent<qm::UIButton>();
     b->pressedSprite = look.buttonPressed;
     TextAt(go, "Label", text, px, pal::kInk, {0.5f, 0.5f}, size, {0, 0});
-    auto* gp = go->AddComponent<GamepadUiButton>();
-    AddHighlight(look, go, gp);
-    auto* m = go->AddComponent<MenuItem>();
-    c.AllGPButtons.push_back(gp);
-    return {go, b, gp, m};
+    return MakeItem(look, all, go);
+}
+
+Item Button(const Look& look, MainUIController& c, qm::GameObject* parent, const char* name,
+            const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos, int px) {
+    return Button(look, c.AllGPButtons, parent, name, text, anchor, size, pos, px);
 }
 
 void OnChoose(Item& item, std::function<void()> action) {

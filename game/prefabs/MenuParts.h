@@ -68,9 +68,15 @@ struct Item {
     MenuItem* menu;
 };
 
-// A light button with dark words; chosen by pointer (click), pad or keys (press).
+// A light button with dark words; chosen by pointer (click), pad or keys (press). Its
+// highlight joins the pause menu's items, or `all`, the items of another menu.
 Item Button(const Look& look, MainUIController& c, qm::GameObject* parent, const char* name,
             const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos, int px = 44);
+Item Button(const Look& look, std::vector<qm::Ref<GamepadUiButton>>& all, qm::GameObject* parent,
+            const char* name, const std::string& text, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos,
+            int px = 44);
+// Makes any element an item of a menu: its highlight and links (its button, if it has one).
+Item MakeItem(const Look& look, std::vector<qm::Ref<GamepadUiButton>>& all, qm::GameObject* go);
 // Pointer, pad and keys all run `action` on the item.
 void OnChoose(Item& item, std::function<void()> action);
 // Neighbours: a to the left of (or above) b.

@@ -26,6 +26,7 @@
 #include "game/state/LevelManager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/ui/MenuItem.h"
+#include "game/ui/MenuNavigation.h"
 #include "game/ui/PauseController.h"
 
 qm::Ref<MainUIController> MainUIController::Instance;
@@ -37,7 +38,7 @@ namespace {
     qm::RegisterRunStateReset("the secret-word check", [] { MainUIController::SecretEntryCheck = nullptr; });
 
 void Click() {
-    SFXController::PlaySoundFX(SFXType::MenuCheck, 1);
+    PlayMenuClick();
 }
 
 void Show(const qm::Ref<qm::UIRect>& r, bool on) {
@@ -47,16 +48,6 @@ void Show(const qm::Ref<qm::UIRect>& r, bool on) {
 void SetScaleX(qm::UIRect* r, float x) {
     if (r) r->transform().SetLocalScale({x, 1, 1});
 }
-
-qm::ControlId Key(const char* path) {
-    return *qm::FindControl(path);
-}
-
-// What the pad or the keyboard pressed this frame, in menu terms.
-struct MenuPresses {
-    bool start = false, left = false, right = false, up = false, down = false, south = false, east = false;
-    bool any() const { return start || left || right || up || down || south || east; }
-};
 
 } // namespace
 
@@ -183,9 +174,7 @@ void MainUIController::SetInitialGPUIState() {
 }
 
 void MainUIController::SelectGPButton(GamepadUiButton* b) {
-    for (const qm::Ref<GamepadUiButton>& each : AllGPButtons)
-        if (GamepadUiButton* g = each.get()) g->Deselect();
-    if (b) b->Select();
+    SelectMenuItem(AllGPButtons, b);
     _currentGPSelection = b;
 }
 
@@ -198,8 +187,7 @@ bool MainUIController::IsSelected(const qm::Ref<GamepadUiButton>& b) const {
 }
 
 MenuItem* MainUIController::SelectedItem() const {
-    GamepadUiButton* b = _currentGPSelection.get();
-    return b ? b->gameObject()->GetComponent<MenuItem>() : nullptr;
+    return MenuItemOf(_currentGPSelection.get());
 }
 
 void MainUIController::UpdateMasterVolumeSlider() {
@@ -301,31 +289,11 @@ void MainUIController::Back() {
 
 // ---------------------------------------------------------------- pad and keyboard
 
-namespace {
-
-MenuPresses GamepadPresses(const qm::InputSystem& in) {
-    using qm::StickDirection;
-    auto dir = [&](const char* dpad, StickDirection d) {
-        return in.WasPressedThisFrame(Key(dpad)) || in.StickDirectionPressedThisFrame(qm::Stick::Left, d);
-    };
-    MenuPresses p;
-    p.start = in.WasPressedThisFrame(Key("<Gamepad>/start"));
-    p.left = dir("<Gamepad>/dpad/left", StickDirection::Left);
-    p.right = dir("<Gamepad>/dpad/right", StickDirection::Right);
-    p.up = dir("<Gamepad>/dpad/up", StickDirection::Up);
-    p.down = dir("<Gamepad>/dpad/down", StickDirection::Down);
-    p.south = in.WasPressedThisFrame(Key("<Gamepad>/buttonSouth"));
-    p.east = in.WasPressedThisFrame(Key("<Gamepad>/buttonEast"));
-    return p;
-}
-
-} // namespace
-
 void MainUIController::ListenForGamepadControl() {
     qm::InputSystem* in = qm::InputSystem::Current();
     if (!in) return;
-    MenuPresses p = GamepadPresses(*in);
-    bool back = in->WasPressedThisFrame(Key("<Gamepad>/select"));
+    MenuPresses p = PadMenuPresses(*in);
+    bool back = p.back;
     // While the touch buttons are being placed, back (or start) only ends the editing.
     if (ChangeButtonSizeController::EditModeActive) {
         if (back || p.east || p.start) Back();
@@ -352,6 +320,10 @@ void MainUIController::MenuSteps(bool left, bool right, bool up, bool down, bool
         SelectGPButton(b.get());
         Click();
     };
+    auto follow = [this](GamepadUiButton* b) {
+        SelectGPButton(b);
+        Click();
+    };
     // Left and right swap the two items of a row; on the volume they step the slider.
     for (int direction : {-1, 1}) {
         if (!(direction < 0 ? left : right)) continue;
@@ -362,17 +334,19 @@ void MainUIController::MenuSteps(bool left, bool right, bool up, bool down, bool
         if (IsSelected(VolumeGPSlider)) {
             StepVolume(direction);
         } else if (MenuItem* item = SelectedItem()) {
-            const qm::Ref<GamepadUiButton>& next = direction < 0 ? item->Left : item->Right;
-            if (next) return pick(next);
-            if (item->Adjust && item->Adjust(direction)) Click();
+            // A neighbour ends the step; a value stepped lets it go on.
+            const bool linked =
+                direction < 0 ? static_cast<bool>(item->Left) : static_cast<bool>(item->Right);
+            FollowMenuItem(*item, direction, 0, false, follow);
+            if (linked) return;
         }
     }
     if (up && (IsSelected(ExitGameGPButton) || IsSelected(ResetProgressGPButton)))
         return pick(VolumeGPSlider);
     if (down && IsSelected(VolumeGPSlider)) return pick(ExitGameGPButton);
     if (MenuItem* item = SelectedItem()) {
-        if (up && item->Up) return pick(item->Up);
-        if (down && item->Down) return pick(item->Down);
+        if (up && FollowMenuItem(*item, 0, -1, false, follow)) return;
+        if (down && FollowMenuItem(*item, 0, 1, false, follow)) return;
     }
     if (south) {
         if (IsSelected(ExitGameGPButton)) {
@@ -398,11 +372,7 @@ void MainUIController::MenuSteps(bool left, bool right, bool up, bool down, bool
             if (_areYouSureAction) _areYouSureAction();
             return;
         }
-        if (MenuItem* item = SelectedItem(); item && item->Press) {
-            Click();
-            item->Press();
-            return;
-        }
+        if (MenuItem* item = SelectedItem(); item && FollowMenuItem(*item, 0, 0, true, follow)) return;
     }
     if (east) Back();
 }
@@ -423,21 +393,13 @@ void MainUIController::StepVolume(int direction) {
 void MainUIController::ListenForKeyboardControl(qm::InputSystem& in) {
     // Keys typed into a text field are the field's.
     if (qm::UISystem::Of(world()).WantsTextInput()) return;
-    static const qm::ControlId escape = Key("<Keyboard>/escape");
-    if (in.WasPressedThisFrame(escape)) {
+    MenuPresses p = KeyMenuPresses(in);
+    if (p.back) {
         Back();
         return;
     }
     if (!_paused || ChangeButtonSizeController::EditModeActive) return;
-    MenuPresses p;
-    p.left = in.WasPressedThisFrame(Key("<Keyboard>/leftArrow"));
-    p.right = in.WasPressedThisFrame(Key("<Keyboard>/rightArrow"));
-    p.up = in.WasPressedThisFrame(Key("<Keyboard>/upArrow"));
-    p.down = in.WasPressedThisFrame(Key("<Keyboard>/downArrow"));
-    p.south = in.WasPressedThisFrame(Key("<Keyboard>/enter")) ||
-              in.WasPressedThisFrame(Key("<Keyboard>/numpadEnter")) ||
-              in.WasPressedThisFrame(Key("<Keyboard>/space"));
-    if (!p.any()) return;
+    if (!p.anyMove()) return;
     // The first key press only shows where the keys start from.
     if (!_currentGPSelection) {
         GamepadUiButton* first = ExitGameGPButton.get();
@@ -516,7 +478,7 @@ void MainUIController::FlashDamage() {
 }
 
 void MainUIController::LoadStore() {
-    qm::Store().SetInt("levelBeforeShop", world().activeSceneIndex());
+    LevelManager::StoreLevelBeforeShop(world().activeSceneIndex());
     if (CameraController* cam = CameraController::Instance.get())
         cam->ExitTransitionAndLoadLevel(Levels::Shop);
     else
