@@ -19,4 +19,5 @@ void RegisterPrefabs() {
     RegisterCircusEnemyPrefabs();
     RegisterCastleEnemyPrefabs();
     RegisterBossPrefabs();
+    RegisterShopPrefabs();
 }

@@ -25,6 +25,8 @@ void RegisterCircusEnemyPrefabs();
 void RegisterCastleEnemyPrefabs();
 // The bosses and their helpers.
 void RegisterBossPrefabs();
+// The shop's screen.
+void RegisterShopPrefabs();
 
 #include "engine/core/Math.h"
 

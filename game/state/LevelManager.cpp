@@ -175,7 +175,15 @@ void LevelManager::StoreLevelBeforeShop(int buildIndex) {
 }
 
 int LevelManager::LevelBeforeShop() {
-    const int index = qm::Store().GetInt(LevelBeforeShopKey, 0);
+    const qm::KeyValueStore& store = qm::Store();
+    // A value of another kind reads as the default, whichever default is asked for.
+    if (store.HasKey(LevelBeforeShopKey) &&
+        store.GetInt(LevelBeforeShopKey, 1) != store.GetInt(LevelBeforeShopKey, 2)) {
+        qm::Log::Error("Stored " + std::string(LevelBeforeShopKey) +
+                       " is no whole number; the shop leads to 0");
+        return 0;
+    }
+    const int index = store.GetInt(LevelBeforeShopKey, 0);
     const qm::World* w = qm::World::CurrentOrNull();
     const int scenes = w ? static_cast<int>(w->sceneList().size()) : 0;
     if (index >= 0 && (!w || index < scenes)) return index;
