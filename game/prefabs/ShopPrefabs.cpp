@@ -1,8 +1,8 @@
 // The shop, drawn as a place: a wooden room on a rainy night, its shelves of brews, a
-// window on the moor, lanterns over a counter with the two wares on it (a health brew and
-// a power brew, their tags naming the price), the wizard standing before it in his
-// costume with his health and power over his head, the coin purse in the corner; and
-// the wardrobe, a panel of every costume with its bonuses and its price.
+// window on the moor, lanterns over a counter kept by an old woman, the two wares on it
+// (a health brew and a power brew, their tags naming the price), the wizard standing
+// before it in his costume with his health and power over his head, the coin purse in
+// the corner; and the wardrobe, a panel of every costume with its bonuses and its price.
 //
 // The room is pixel art at twice the scale of a level (a closer look), and every art pixel
 // is a whole number of screen pixels on any screen: the room is laid out in art pixels
@@ -154,31 +154,33 @@ void BuildCounter(const Room& r, const Look& look, ShopUIController& shop, Item&
     const qm::Sprite wood = qm::MakePanelSprite(Wood());
     const qm::Sprite woodInset = qm::MakePanelSprite(Wood(), qm::PanelShape::Inset);
     const qm::Sprite parchment = qm::MakePanelSprite(Parchment());
+    // The shopkeeper stands behind the counter's right end, her hands on its top.
+    r.Picture("Shopkeeper", Frame("Shop/shop_keeper", "1"), 204, 67);
     r.Framed(r.At("CounterFront", 104, 96, 128, 18), wood);
-    for (float x : {110.f, 172.f})
-        r.Framed(r.At("CounterPanel", x, 99, 56, 12), woodInset);
+    for (float x : {110.f, 150.f, 190.f})
+        r.Framed(r.At("CounterPanel", x, 99, 36, 12), woodInset);
     r.Framed(r.At("CounterTop", 100, 92, 136, 6), wood);
 
     const Ware wares[2] = {{"HealthWare", "Items/potion_health", "heart_full", "+1 health"},
                            {"PowerWare", "Items/potion_power", "power_orb", "+1 power"}};
     for (int k = 0; k < 2; ++k) {
         const Ware& w = wares[k];
-        const float x = 116 + 62 * static_cast<float>(k);
+        const float x = 107 + 48 * static_cast<float>(k);
         // The item is the brew with its tag: the gold frame goes round both.
-        qm::GameObject* ware = r.At(w.name, x, 74, 44, 38);
+        qm::GameObject* ware = r.At(w.name, x, 74, 42, 38);
         auto* hit = ware->AddComponent<qm::UIImage>();
         hit->color = {1, 1, 1, 0};
-        r.Picture(ware, "Brew", Frame(w.potion, "1"), 14, 2);
-        qm::GameObject* tag = r.At(ware, "Tag", 0, 20, 44, 17);
+        r.Picture(ware, "Brew", Frame(w.potion, "1"), 13, 2);
+        qm::GameObject* tag = r.At(ware, "Tag", 0, 20, 42, 17);
         r.Framed(tag, parchment);
         qm::UIImage* icon = r.Picture(tag, "Icon", Frame("UI/hud_icons", w.icon), 3, 1);
         icon->gameObject()->GetComponent<qm::UIRect>()->sizeDelta = {7 * r.px, 7 * r.px};
-        TextAt(tag, "Gives", w.words, 32, pal::kInk, {0, 1}, {34 * r.px, 8 * r.px},
+        TextAt(tag, "Gives", w.words, 32, pal::kInk, {0, 1}, {32 * r.px, 8 * r.px},
                {23 * r.px, -4.5f * r.px});
         qm::UIImage* coin = r.Picture(tag, "Coin", Frame("UI/hud_icons", "coin"), 3, 9);
         coin->gameObject()->GetComponent<qm::UIRect>()->sizeDelta = {7 * r.px, 7 * r.px};
         TextAt(tag, "Price", std::to_string(ShopUIController::UpgradeCost), 40, pal::kInk, {0, 1},
-               {34 * r.px, 8 * r.px}, {23 * r.px, -12.5f * r.px});
+               {32 * r.px, 8 * r.px}, {23 * r.px, -12.5f * r.px});
         auto* button = ware->AddComponent<qm::UIButton>();
         button->target = tag;
         Item item = MakeItem(look, shop.Items, ware);
@@ -186,10 +188,26 @@ void BuildCounter(const Room& r, const Look& look, ShopUIController& shop, Item&
     }
 }
 
+// The wizard at the counter breathes as he does standing in a level: his costume's idle
+// frames, 1 to 4 at 6 a second, in place of the still picture.
+class IdleFigure : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(IdleFigure)
+    void Update() override {
+        auto* image = gameObject()->GetComponent<qm::UIImage>();
+        WizardManager* roster = WizardManager::Instance.get();
+        if (!image || !roster) return;
+        const int frame = 1 + static_cast<int>(world().clock().unscaledTime * 6) % 4;
+        const std::string sheet = "WizardSprites/" + roster->GetCostumeSpriteName();
+        if (const qm::Sprite* s = Frame(sheet.c_str(), std::to_string(frame).c_str())) image->sprite = *s;
+    }
+};
+
 // The wizard before the counter, and over his head his health and power.
 void BuildWizard(const Room& r, ShopUIController& shop) {
     const qm::Sprite plate = qm::MakePanelSprite(Plate());
     qm::UIImage* figure = r.Picture("CurrentCostume", Frame("WizardSprites/wizard1", "1"), 40, 81);
+    figure->gameObject()->AddComponent<IdleFigure>();
     shop.CurrentCostume = figure;
     qm::GameObject* stats = r.At("WizardStats", 36, 61, 36, 22);
     r.Framed(stats, plate);

@@ -4,7 +4,7 @@
     shop.py [--tool build/tools/docs/qm_shop_shots] [--out docs/shop.png] [--shots DIR]
 
 The shop's two views, the counter (the upgrades) and the wardrobe (the costumes), are
-taken at 1920x1080, 1280x720 and 2340x1080; the sheet shows them at half size, the
+taken at 1920x1080, 2340x1080 and 1280x720; the sheet shows them at half size, the
 counter and the wardrobe side by side, one screen size a row.
 """
 import argparse
@@ -29,7 +29,7 @@ def main():
     r = subprocess.run([a.tool, shots], env=env, capture_output=True, text=True)
     if r.returncode != 0:
         raise SystemExit(f"the shop shots failed:\n{r.stdout}\n{r.stderr}")
-    names = [f"shop_{view}_{size}" for size in ("1920x1080", "1280x720", "2340x1080")
+    names = [f"shop_{view}_{size}" for size in ("1920x1080", "2340x1080", "1280x720")
              for view in ("counter", "wardrobe")]
     sheet = os.path.join(HERE, "contact_sheet.py")
     files = [os.path.join(shots, n + ".png") for n in names]

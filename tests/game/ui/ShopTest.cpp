@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -146,6 +147,14 @@ TEST_F(InShop, ShowsTheCoinsTheWizardsValuesAndHisCostume) {
     ASSERT_TRUE(Shop()->CurrentCostume->sprite.has_value());
     ASSERT_GT(Shop()->WizardPictures.size(), 2u);
     EXPECT_EQ(Shop()->CurrentCostume->sprite->texture, Shop()->WizardPictures[2].texture);
+    // He breathes as he stands in a level: the costume's idle frames, one after another.
+    std::set<std::string> frames;
+    for (int i = 0; i < 45; ++i) {
+        h->Step();
+        frames.insert(Shop()->CurrentCostume->sprite->name);
+        EXPECT_EQ(Shop()->CurrentCostume->sprite->texture, Shop()->WizardPictures[2].texture);
+    }
+    EXPECT_EQ(frames, (std::set<std::string>{"1", "2", "3", "4"}));
     EXPECT_FALSE(Shop()->costumesShown()) << "the shop opens on the counter";
     qm::TransitionManager* t = Shop()->Transitions.get();
     ASSERT_NE(t, nullptr);
@@ -404,6 +413,8 @@ TEST(ShopAfterARestart, KeepsTheCoinsTheCostumesOwnedAndTheOneWorn) {
         h.Step();
         ASSERT_EQ(GameDatamanager::GetCoins(), 290);
     }
+    // Quitting closes the save, which waits for its writer.
+    qm::SetStore(nullptr);
     auto again = qm::SqliteStore::Open(file);
     ASSERT_NE(again, nullptr);
     HarnessOptions o;
