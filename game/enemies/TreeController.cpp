@@ -47,12 +47,18 @@ void TreeController::ChooseAttack() {
         CreateRoots();
 }
 
+void TreeController::ShowAttack() {
+    if (qm::Animator* a = Anim.get()) a->SetTrigger("Attack");
+}
+
 void TreeController::CreateBats() {
+    ShowAttack();
     ReleaseBossBats(world(), BatPrefab, BatCreationPoint);
     SFXController::PlaySoundFX(SFXType::TreeShoot, 1);
 }
 
 void TreeController::CreateRoots() {
+    ShowAttack();
     if (!RootsPrefab.empty())
         world().Instantiate(RootsPrefab, {WizardController::Position().x, transform().position().y, 0},
                             transform().rotation());

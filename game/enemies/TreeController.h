@@ -1,8 +1,8 @@
 #pragma once
 // The tree, the second world's boss: rooted to the spot, it wakes when the wizard comes
 // near (or hits it), and every two seconds either shakes bats out of its crown, which
-// chase him anywhere in the hall, or sends roots bursting from the floor under him. Its
-// trunk kills at a touch.
+// chase him anywhere in the hall, or sends roots bursting from the floor under him; either
+// way it tosses its crown with its eyes flaring. Its trunk kills at a touch.
 #include <vector>
 
 #include "engine/core/Prefab.h"
@@ -29,6 +29,8 @@ class TreeController : public BossBase {
     void ChooseAttack();
     void CreateBats();
     void CreateRoots();
+    // Each attack shows on the tree itself: its crown tosses, its eyes flare.
+    void ShowAttack();
     void ShowDeath();
     void Die() override;
 

@@ -16,6 +16,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/BatController.h"
 #include "game/enemies/DevilController.h"
@@ -129,6 +130,34 @@ TEST_F(BossRoster, BossBatsChaseTheWizardFromAnywhere) {
             h.world().Destroy(bat->gameObject());
         }
         h.world().Destroy(b->gameObject());
+        h.Step();
+    }
+}
+
+TEST_F(BossRoster, TheTreeTossesItsCrownAtEachAttackAndSwaysOnAfter) {
+    struct Case {
+        const char* what;
+        void (TreeController::*attack)();
+    };
+    for (Case c : {Case{"bats", &TreeController::CreateBats}, Case{"roots", &TreeController::CreateRoots}}) {
+        SCOPED_TRACE(c.what);
+        PlaceWizard(3);
+        WizardLife::Instance->Health = 99;
+        auto* tree = Spawn<TreeController>("Tree", 20);
+        tree->DetectionRange = 1; // it attacks only when told here
+        h.Step(2);
+        auto* anim = tree->gameObject()->GetComponent<qm::Animator>();
+        ASSERT_TRUE(anim->IsInState("rest"));
+        (tree->*c.attack)();
+        h.Step(2);
+        EXPECT_TRUE(anim->IsInState("shake"));
+        h.StepSeconds(1);
+        EXPECT_TRUE(anim->IsInState("rest"));
+        h.world().Destroy(tree->gameObject());
+        for (BatController* bat : h.world().FindObjectsOfType<BatController>())
+            h.world().Destroy(bat->gameObject());
+        for (TreeRoots* r : h.world().FindObjectsOfType<TreeRoots>())
+            h.world().Destroy(r->gameObject());
         h.Step();
     }
 }
