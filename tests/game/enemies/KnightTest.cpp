@@ -1,6 +1,7 @@
 // The knight's fight: his waits, his four-second walks, his cuts that always fly left
 // and pass through what they meet, his death that cancels a cut still to come, his
-// deadly body and his blade.
+// deadly body and his blade; and the cinder knight, who fights as he does with values
+// and a look of his own.
 //
 // TestingCastle is a flat floor (its top at y = -11) with a tall wall at x 24-26; the
 // wizard starts at x 8.5. The knight stands with his position on his feet.
@@ -8,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/EnemyProjectile.h"
 #include "game/enemies/KnightController.h"
@@ -148,6 +150,47 @@ TEST_F(Knights, APauseAtTheEndOfHisWalkLetsHisAttackFallAwayAndHisWalksRunOn) {
     EXPECT_EQ(k->_moveDir, 1) << "the two-second wait ran on through the pause";
     h.StepSeconds(4.5); // the next walk's end: he cuts again
     EXPECT_EQ(SFXController::CountPlayed(SFXType::KnightShoot), 1);
+}
+
+// The knights share one fight; each brings its own look and values: the knight of the
+// keep, and the cinder knight who guards the fourth world's first level.
+TEST_F(Knights, EachKnightWakesWalksAndCutsWithHisOwnValuesAndLook) {
+    struct Case {
+        const char* prefab;
+        int health;
+        float range, speed, deathTime;
+        const char* graph;
+        const char* cut;
+    };
+    for (Case c : {Case{"Knight", 90, 12, 1.5f, 1.2f, "Knight", "KnightShot"},
+                   Case{"CinderKnight", 130, 14, 2, 1.6f, "CinderKnight", "CinderCut"}}) {
+        SCOPED_TRACE(c.prefab);
+        SFXController::ClearPlayed();
+        PlaceWizard(3);
+        WizardLife::Instance->Health = 99;
+        auto* k = Spawn<KnightController>(c.prefab, 3 + c.range + 0.5f);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->Health, c.health);
+        EXPECT_FLOAT_EQ(k->DeathTime, c.deathTime);
+        EXPECT_EQ(k->gameObject()->GetComponent<qm::Animator>()->graph, c.graph);
+        h.StepSeconds(1.5);
+        EXPECT_EQ(k->_moveDir, 0) << "the wizard is just out of his range";
+        PlaceWizard(4);
+        h.StepSeconds(0.6);
+        ASSERT_EQ(k->_moveDir, -1) << "he wakes within " << c.range;
+        float start = k->transform().position().x;
+        h.StepSeconds(2);
+        EXPECT_NEAR(k->transform().position().x, start - c.speed * 2, 0.3f);
+        h.StepSeconds(2.5); // the end of the walk and his first cut
+        ASSERT_EQ(Cuts(), 1u);
+        EnemyProjectile* cut = h.world().FindObjectsOfType<EnemyProjectile>().front();
+        EXPECT_EQ(cut->gameObject()->GetComponent<qm::Animator>()->graph, c.cut);
+        EXPECT_NEAR(cut->gameObject()->GetComponent<qm::Rigidbody2D>()->velocity().x, -10.f, 1e-3);
+        h.world().Destroy(k->gameObject());
+        for (EnemyProjectile* p : h.world().FindObjectsOfType<EnemyProjectile>())
+            h.world().Destroy(p->gameObject());
+        h.Step();
+    }
 }
 
 } // namespace
