@@ -15,6 +15,8 @@ void RegisterPrefabs() {
     RegisterSceneryPrefabs();
     RegisterScenePrefabs();
     RegisterSignPrefabs();
+    RegisterFrontPrefabs();
+    RegisterCreditsPrefabs();
     RegisterGraveyardEnemyPrefabs();
     RegisterCircusEnemyPrefabs();
     RegisterCastleEnemyPrefabs();

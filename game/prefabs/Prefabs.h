@@ -19,6 +19,9 @@ void RegisterPlatformPrefabs();
 void RegisterSceneryPrefabs();
 void RegisterScenePrefabs();
 void RegisterSignPrefabs();
+// The splash screen, the title and the credits.
+void RegisterFrontPrefabs();
+void RegisterCreditsPrefabs();
 // The enemy kinds, a family each.
 void RegisterGraveyardEnemyPrefabs();
 void RegisterCircusEnemyPrefabs();

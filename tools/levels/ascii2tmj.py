@@ -20,6 +20,8 @@ Header keys:
               ceiling (a cell with ground somewhere above it in its column), on the layer
               "Backwall" in front of the background layers: the insides of crypts and halls
               show their wall, and the sky shows only where nothing roofs it over
+  ui:         none: the scene has no level UI (no HUD, touch buttons or pause menu; the
+              splash screen and the title bring their own)
   tilesets:   the tilesets' folder, relative to the map (default tilesets)
   background: NAME XSCROLL YSCROLL [tint=#RRGGBB] [base=ROW]
               a background layer drawn from the tileset NAME (a picture cut in tiles),
@@ -55,7 +57,7 @@ way as the ground, by their neighbours):
   R slate roof (its free sides become the slopes, its top the ridge)  C chimney
 Objects are points at the bottom centre of their cell (what stands on the ground there).
 Every map gets a MainCamera (with the world colours, the map's background the one of its
-world), a LevelUISpawner and a MaterialsRepo object.
+world), a LevelUISpawner (unless `ui: none`) and a MaterialsRepo object.
 """
 import glob
 import json
@@ -105,7 +107,7 @@ WORLD_COLOURS = {"W01Color": "#222034", "W02Color": "#3f3f74", "W03Color": "#323
 
 def world_colour(scene):
     s = scene.lower()
-    if "w01" in s or "museum" in s:
+    if "w01" in s or "museum" in s or "splash" in s:
         return "W01Color"
     if "w02" in s or "town" in s or "title" in s:
         return "W02Color"
@@ -590,7 +592,8 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
 
     colours = [{"name": k, "type": "color", "value": argb(v)} for k, v in WORLD_COLOURS.items()]
     add_object("MainCamera", "MainCamera", w * 8, h * 8, {}, typed=colours)
-    add_object("LevelUISpawner", "LevelUISpawner", 0, 0, {})
+    if header.get("ui", "level") != "none":
+        add_object("LevelUISpawner", "LevelUISpawner", 0, 0, {})
     add_object("MaterialsRepo", "MaterialsRepo", 0, 0, {})
 
     # Backgrounds: wide enough for their drift, deep enough for the view to rise over them.

@@ -40,7 +40,7 @@ class Hubs : public ::testing::Test {
 };
 
 TEST_F(Hubs, ANewGameWalksFromTheIntroIntoTheSecondLevel) {
-    ASSERT_EQ(h.world().sceneList().front(), "Intro") << "a new game begins in the intro";
+    ASSERT_EQ(h.world().sceneList().front(), "SplashScreen") << "the game opens on its splash screen";
     ASSERT_TRUE(h.Load("Intro"));
     h.StepSeconds(1);
     UseDoorTo(Levels::Town);

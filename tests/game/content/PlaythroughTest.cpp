@@ -1,4 +1,5 @@
-// A new game played from the intro through the town into the first world, and
+// A new game from the first launch: the splash screen with its privacy notice, the title,
+// then played from the intro through the town into the first world, and
 // level by level through it to the knight's hall, all by the keyboard: the level
 // record shows each next level unlocked, the hubs remember where the wizard left
 // them, and the knight's door, open once he is beaten, leads out of the world with
@@ -58,14 +59,28 @@ class Playthrough : public ::testing::Test {
         h.StepSeconds(1.2);
         ASSERT_NE(h.world().activeSceneName(), from) << bot.Where();
     }
+    void StepUntilSceneIsNot(const std::string& scene, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && h.world().activeSceneName() == scene; ++i)
+            h.Step();
+    }
     const PixelLevel& Record(Levels level) { return *LevelManager::Instance->GetLevel(level); }
     Harness h;
 };
 
 TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
-    ASSERT_TRUE(h.Load("Intro"));
+    ASSERT_TRUE(h.session().LoadFirstScene());
+    h.Step();
+    ASSERT_EQ(h.world().activeSceneName(), "SplashScreen");
+    ASSERT_NE(h.world().Find("PrivacyPopup"), nullptr) << "the first launch shows the notice";
+    h.Tap("<Keyboard>/enter");
+    StepUntilSceneIsNot("SplashScreen", 6);
+    ASSERT_EQ(h.world().activeSceneName(), "Title");
     ASSERT_NE(LevelManager::Instance, nullptr);
     ASSERT_EQ(LevelManager::Instance->LevelToLoad(), "Intro") << "a new game starts in the intro";
+    h.StepSeconds(0.5);
+    h.Tap("<Keyboard>/enter");
+    StepUntilSceneIsNot("Title", 2);
+    ASSERT_EQ(h.world().activeSceneName(), "Intro");
     h.StepSeconds(1);
     ASSERT_NO_FATAL_FAILURE(PlayRoute("Intro"));
     ASSERT_EQ(h.world().activeSceneName(), "Town");
