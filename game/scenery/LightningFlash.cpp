@@ -20,7 +20,7 @@ void LightningFlash::Start() {
     auto sane = [](float v, float lo, float hi, float def) {
         return std::isfinite(v) ? std::clamp(v, lo, hi) : def;
     };
-    FirstDelay = sane(FirstDelay, 0, 60, 0.75f);
+    FirstDelay = sane(FirstDelay, 0, 60, 1.1f);
     MinInterval = sane(MinInterval, 0.5f, 600, 3);
     MaxInterval = sane(MaxInterval, MinInterval, 600, MinInterval);
     Spread = sane(Spread, 0, 100, 10);

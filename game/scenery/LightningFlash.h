@@ -13,7 +13,7 @@ class SpriteRenderer;
 class LightningFlash : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(LightningFlash)
-    float FirstDelay = 0.75f;               // seconds to the first flash
+    float FirstDelay = 1.1f;                // seconds to the first flash
     float MinInterval = 3, MaxInterval = 7; // seconds between flashes after it
     float Spread = 10;                      // units either side of the object a bolt may strike
 
