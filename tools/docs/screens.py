@@ -7,7 +7,9 @@ For each scene (default: every map in content/scenes whose name has no "Testing"
 picture 90 frames after the start at its spawner, and one at its busy point when
 tools/docs/busy_points.txt names one ("SCENE COLUMN [ROW]": the spawner moved to that
 tile, in a copy of the content folder, its background layers shifted as far as they would
-have drifted on the way there). Each run starts from a fresh save folder.
+have drifted on the way there). Each run starts from a fresh save folder. The splash
+screen is taken twice: on a first launch (the privacy notice) and on the next one, in the
+same save folder, as its logo is being written out; the title as its lightning strikes.
 """
 import argparse
 import glob
@@ -33,9 +35,16 @@ def busy_points():
     return out
 
 
-def shoot(game, content, scene, png, data):
+# The frame to take where 90 is not the one: the title's first flash of lightning.
+FRAMES = {"Title": 78}
+# The splash screen's second launch: the lantern lit and the name half written.
+SPLASH_LOGO_FRAME = 95
+
+
+def shoot(game, content, scene, png, data, frames=None):
+    frames = frames or FRAMES.get(scene, 90)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", QUILLMOOR_CONTENT_DIR=content)
-    r = subprocess.run([game, "--headless", "--scene", scene, "--frames", "90", "--data-dir", data,
+    r = subprocess.run([game, "--headless", "--scene", scene, "--frames", str(frames), "--data-dir", data,
                         "--screenshot", png], env=env, capture_output=True, text=True)
     if r.returncode != 0 or not os.path.exists(png):
         raise SystemExit(f"{scene}: the game failed:\n{r.stdout}\n{r.stderr}")
@@ -51,7 +60,7 @@ def main():
     scenes = a.scenes or sorted(
         os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(REPO, "content", "scenes", "*.tmj"))
         if "Testing" not in os.path.basename(p))
-    order = ["Intro", "Town", "LevelSelectW01"]
+    order = ["SplashScreen", "Title", "Intro", "Town", "LevelSelectW01"]
     scenes.sort(key=lambda s: (order.index(s) if s in order else len(order), s))
     points = busy_points()
     work = tempfile.mkdtemp(prefix="qm-screens-")
@@ -62,8 +71,13 @@ def main():
     shots = []
     for scene in scenes:
         png = os.path.join(shots_dir, f"{scene}.png")
-        shoot(a.game, os.path.join(REPO, "content"), scene, png, tempfile.mkdtemp(dir=work))
+        data = tempfile.mkdtemp(dir=work)
+        shoot(a.game, os.path.join(REPO, "content"), scene, png, data)
         shots.append(png)
+        if scene == "SplashScreen":
+            png = os.path.join(shots_dir, f"{scene}_logo.png")
+            shoot(a.game, os.path.join(REPO, "content"), scene, png, data, SPLASH_LOGO_FRAME)
+            shots.append(png)
         if scene in points:
             col, row = points[scene]
             path = os.path.join(content, "scenes", f"{scene}.tmj")
