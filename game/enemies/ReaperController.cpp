@@ -2,11 +2,13 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/tween/Tween.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/TreeController.h"
 #include "game/player/WizardController.h"
+#include "game/scenery/MaterialsRepo.h"
 
 void ReaperController::VisitFields(qm::FieldVisitor& v) {
     BossBase::VisitFields(v);
@@ -107,8 +109,26 @@ void ReaperController::ShowDeath() {
     HideLava();
 }
 
+void ReaperController::LayLeavingsOnTheFloor() {
+    MaterialsRepo* repo = MaterialsRepo::Instance.get();
+    uint32_t ground = repo && repo->GroundLayers ? repo->GroundLayers : qm::Layers::Mask({"Ground"});
+    std::vector<qm::GameObject*> leavings;
+    for (const auto& r : GrassSpawnPoints)
+        leavings.push_back(r.get());
+    leavings.push_back(DeathGlow.get());
+    for (qm::GameObject* o : leavings) {
+        if (!o) continue;
+        qm::Vec3 at = o->transform().position();
+        qm::RaycastHit2D floor = qm::Physics2D::Raycast(at.xy(), {0, -1}, kFloorSearch, ground);
+        if (!floor.collider) continue;
+        o->transform().SetParent(nullptr, true);
+        o->transform().SetPosition({at.x, floor.point.y, at.z});
+    }
+}
+
 void ReaperController::Die() {
     StopAllRoutines();
+    LayLeavingsOnTheFloor();
     BossBase::Die();
     ShowDeath();
 }

@@ -3,7 +3,8 @@
 // the wizard comes near (or hits it) it flies to one of its flying points (straight up,
 // the first time), then taunts: the lava of the hall rises (once, for the rest of the
 // fight) and bats pour from its robe to chase him. Its touch does nothing by itself;
-// beaten, it falls and the lava sinks away.
+// beaten, it falls and the lava sinks away; what it leaves (its scythe glowing, the
+// plants) lies on the floor under where it was beaten, however high it hung.
 #include <vector>
 
 #include "engine/core/Prefab.h"
@@ -17,6 +18,8 @@ class ReaperController : public BossBase {
   public:
     QM_BEHAVIOUR(ReaperController)
     static constexpr float kFlyTime = 1.5f, kLavaRise = 1, kLavaTime = 1;
+    // How far under it the floor for its leavings is looked for.
+    static constexpr float kFloorSearch = 20;
 
     qm::Ref<qm::Animator> Anim;
     float DetectionRange = 12;
@@ -36,6 +39,8 @@ class ReaperController : public BossBase {
     void HideLava();
     void CreateBats();
     void ShowDeath();
+    // Sets the points of its plants and its glow down on the ground under it.
+    void LayLeavingsOnTheFloor();
     void Die() override;
 
     void Awake() override;

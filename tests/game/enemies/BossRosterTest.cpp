@@ -186,6 +186,28 @@ TEST_F(BossRoster, TheReapersFirstFlightKeepsItsXAndItsLavaRisesOnceAndSinksWhen
     EXPECT_NEAR(lava->transform().position().y, lavaY, 0.01f);
 }
 
+TEST_F(BossRoster, TheReaperBeatenInTheAirLeavesItsPlantsAndItsGlowOnTheFloorUnderIt) {
+    PlaceWizard(3);
+    WizardLife::Instance->Health = 99;
+    auto* r = Spawn<ReaperController>("Reaper", 14);
+    r->TakenDamage = true;
+    h.StepSeconds(2); // up on its first flight
+    ASSERT_GT(r->transform().position().y, kFloor + 3);
+    qm::GameObject* glow = r->DeathGlow.get();
+    ASSERT_NE(glow, nullptr);
+    r->ApplyDamage(9999);
+    h.StepSeconds(r->DeathTime + 1.5);
+    ASSERT_TRUE(r->deathEffectsDone());
+    EXPECT_TRUE(glow->activeInHierarchy());
+    EXPECT_NEAR(glow->transform().position().y, kFloor, 0.05f);
+    EXPECT_NEAR(glow->transform().position().x, 14, 0.05f);
+    ASSERT_FALSE(r->GrassSpawnPoints.empty());
+    for (const auto& point : r->GrassSpawnPoints) {
+        ASSERT_NE(point.get(), nullptr);
+        EXPECT_NEAR(point->transform().position().y, kFloor, 0.05f) << "where its plants grow";
+    }
+}
+
 TEST_F(BossRoster, TheDevilWalksLeftFirstThenFourVolleysThenRightAnEightSecondRound) {
     PlaceWizard(3);
     WizardLife::Instance->Health = 99;
