@@ -1,8 +1,9 @@
 // Screenshots of every boss of TestingBosses in the moments of its fight: at rest, winding
-// up, attacking, flashing under a hit, and dying, each as BOSS_NMOMENT.png (knight_1rest.png ...) in the
-// folder given. The wizard (who cannot be hurt here) is set down out of the boss's range for the first, then
-// a few strides before it; each picture is framed on the middle between the two, so that both are in it
-// however far apart they stand.
+// up, attacking, flashing under a hit, dying, and what it leaves (its glow, butterflies,
+// plants and coins), each as BOSS_NMOMENT.png (knight_1rest.png ...) in the folder given.
+// The wizard (who cannot be hurt here) is set down out of the boss's range for the first,
+// then a few strides before it; each picture is framed on the middle between the two, so
+// that both are in it however far apart they stand.
 //
 //   qm_bossshots OUT_DIR
 #include <cmath>
@@ -106,6 +107,11 @@ bool Pictures(const Boss& b, const std::string& out) {
     boss->ApplyDamage(9999);
     s.Frames(static_cast<int>((boss->DeathTime + 0.35f) * 60));
     ok = Shoot(s, *wizard, *boss, prefix + "5dying.png") && ok;
+    // What it leaves: the glow, the butterflies and plants, the coins come to rest.
+    for (int i = 0; i < 60 * 5 && !boss->deathEffectsDone(); ++i)
+        s.Frame();
+    s.Frames(90);
+    ok = Shoot(s, *wizard, *boss, prefix + "6glow.png") && ok;
     return ok;
 }
 

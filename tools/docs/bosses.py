@@ -5,7 +5,7 @@
 
 Runs qm_bossshots (built with the game) on TestingBosses: a row per boss (the knight, the
 tree, the reaper, the devil, the cinder knight), at rest, winding up, attacking, flashing
-under a hit, dying.
+under a hit, dying, and what it leaves behind.
 """
 import argparse
 import os
@@ -17,7 +17,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 BOSSES = ["knight", "tree", "reaper", "devil", "cinder_knight"]
-MOMENTS = ["1rest", "2windup", "3attack", "4hit", "5dying"]
+MOMENTS = ["1rest", "2windup", "3attack", "4hit", "5dying", "6glow"]
 
 
 def main():
