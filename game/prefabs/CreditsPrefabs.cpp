@@ -5,6 +5,8 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIPanelArt.h"
@@ -109,13 +111,26 @@ void RegisterCreditsPrefabs() {
             y -= line.style == Style::Title ? 1.25f : line.style == Style::Heading ? 0.9f : 0.7f;
         }
 
+        // A dim plate behind the whole column, rising with it: the words read over the pale
+        // sky and the far hills alike.
+        qm::GameObject* plate = w.CreateObject("CreditsPlate", &go.transform());
+        auto* band = plate->AddComponent<qm::SpriteRenderer>();
+        band->sortingLayer = "Background"; // over the far layers, under the hill and the wizard
+        band->sortingOrder = 100;
+        const uint8_t white[4] = {255, 255, 255, 255};
+        band->SetSprite(qm::Sprite::FromTexture(qm::Texture::FromRGBA(1, 1, white, "credits plate")));
+        band->color = {0.133f, 0.125f, 0.204f, 0.65f}; // #222034
+        const float height = -y + 1, width = 16;
+        plate->transform().SetLocalScale({qm::kPixelsPerUnit * width, qm::kPixelsPerUnit * height, 1});
+        plate->transform().SetLocalPosition({0, 0.75f - height / 2, 0});
+
         qm::GameObject* ui = w.CreateObject("CreditsUI", &go.transform());
         auto* canvas = ui->AddComponent<qm::Canvas>();
         canvas->FitToScreen();
         canvas->sortingOrder = 5; // over the level UI's HUD
         ui->AddComponent<qm::UIRect>()->SetStretch();
-        qm::UIButton* town = FrontButton(ui, "CloseCreditsButton", "To the town", {0.5f, 0}, {420, 96},
-                                         {0, 80}, FrontBorderScale(*canvas), false);
+        qm::UIButton* town = FrontButton(ui, "CloseCreditsButton", "To the town", {0.5f, 1}, {420, 96},
+                                         {0, -80}, FrontBorderScale(*canvas), false);
         town->onClick.Add(&go, [controller] { controller->QuitCredits(); });
     });
 }

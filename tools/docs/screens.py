@@ -9,7 +9,8 @@ tools/docs/busy_points.txt names one ("SCENE COLUMN [ROW]": the spawner moved to
 tile, in a copy of the content folder, its background layers shifted as far as they would
 have drifted on the way there). Each run starts from a fresh save folder. The splash
 screen is taken twice: on a first launch (the privacy notice) and on the next one, in the
-same save folder, as its logo is being written out; the title as its lightning strikes.
+same save folder, as its logo is being written out; the title as its lightning strikes,
+and the end of the game once its credits have risen into the sky.
 """
 import argparse
 import glob
@@ -35,8 +36,9 @@ def busy_points():
     return out
 
 
-# The frame to take where 90 is not the one: the title's first flash of lightning.
-FRAMES = {"Title": 78}
+# The frame to take where 90 is not the one: the title's first flash of lightning, the
+# credits risen into the sky over the end of the game.
+FRAMES = {"Title": 78, "EndGame": 540}
 # The splash screen's second launch: the lantern lit and the name half written.
 SPLASH_LOGO_FRAME = 95
 
