@@ -11,7 +11,8 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIPanelArt.h"
 #include "engine/ui/UIRect.h"
-#include "game/prefabs/FrontPrefabs.h"
+#include "game/player/GamepadUiButton.h"
+#include "game/prefabs/MenuParts.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/CreditsController.h"
 #include "game/ui/CreditsScroll.h"
@@ -129,8 +130,10 @@ void RegisterCreditsPrefabs() {
         canvas->FitToScreen();
         canvas->sortingOrder = 5; // over the level UI's HUD
         ui->AddComponent<qm::UIRect>()->SetStretch();
-        qm::UIButton* town = FrontButton(ui, "CloseCreditsButton", "To the town", {0.5f, 1}, {420, 96},
-                                         {0, -80}, FrontBorderScale(*canvas), false);
-        town->onClick.Add(&go, [controller] { controller->QuitCredits(); });
+        const menu::Look look(canvas->scaleFactor);
+        std::vector<qm::Ref<GamepadUiButton>> items;
+        menu::Item town = menu::Button(look, items, ui, "CloseCreditsButton", "To the town", {0.5f, 1},
+                                       {420, 96}, {0, -80});
+        menu::OnChoose(town, [controller] { controller->QuitCredits(); });
     });
 }

@@ -1,9 +1,8 @@
 // The front of the game: the splash screen with the studio's logo and the privacy
 // notice, the title with the game's name, its prompt and the enemies sent across it,
 // and the weather of the title's moor (rain and lightning).
-#include <algorithm>
-#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
@@ -12,12 +11,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UIButton.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
-#include "engine/ui/UIPanelArt.h"
 #include "engine/ui/UIRect.h"
-#include "game/prefabs/FrontPrefabs.h"
+#include "game/player/GamepadUiButton.h"
+#include "game/prefabs/MenuParts.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/scenery/LightningFlash.h"
 #include "game/scenery/RainFall.h"
@@ -39,56 +37,6 @@ const char* const kPrivacyText =
 
 } // namespace
 
-qm::GameObject* FrontRect(qm::GameObject* parent, const char* name, qm::Vec2 anchor, qm::Vec2 size,
-                          qm::Vec2 pos) {
-    qm::GameObject* go = parent->world().CreateObject(name, &parent->transform());
-    go->AddComponent<qm::UIRect>()->SetAnchor(anchor, size, pos);
-    return go;
-}
-
-qm::UIText* FrontText(qm::GameObject* parent, const char* name, const std::string& text, int px,
-                      qm::Color color, qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 pos,
-                      qm::TextAlignment align) {
-    auto* t = FrontRect(parent, name, anchor, size, pos)->AddComponent<qm::UIText>();
-    t->text = text;
-    t->pixelSize = px;
-    t->color = color;
-    t->alignment = align;
-    return t;
-}
-
-float FrontBorderScale(const qm::Canvas& canvas) {
-    float k = canvas.scaleFactor > 0 ? canvas.scaleFactor : 1;
-    return std::max(1.f, std::round(4 * k)) / k;
-}
-
-qm::UIButton* FrontButton(qm::GameObject* parent, const char* name, const std::string& label, qm::Vec2 anchor,
-                          qm::Vec2 size, qm::Vec2 pos, float borderScale, bool chosen) {
-    qm::GameObject* go = FrontRect(parent, name, anchor, size, pos);
-    auto* image = go->AddComponent<qm::UIImage>();
-    qm::UseFrame(*image, qm::ButtonSprite(false));
-    image->borderScale = borderScale;
-    auto* b = go->AddComponent<qm::UIButton>();
-    b->pressedSprite = qm::ButtonSprite(true);
-    FrontText(go, "Label", label, 44, pal::kInk, {0.5f, 0.5f}, size, {0, 0});
-    if (chosen) {
-        // The one button keys and pads press: framed in gold, as a chosen menu item.
-        qm::PanelColours gold;
-        gold.outline = pal::kInk;
-        gold.highlight = pal::kGold;
-        gold.shadow = pal::kGold;
-        gold.face = {0, 0, 0, 0};
-        qm::GameObject* h = go->world().CreateObject("Highlight", &go->transform());
-        h->AddComponent<qm::UIRect>()->SetStretch({0, 0}, {1, 1}, -12, -12, -12, -12);
-        auto* frame = h->AddComponent<qm::UIImage>();
-        qm::UseFrame(*frame, qm::MakePanelSprite(gold));
-        frame->borderScale = borderScale;
-        frame->fillCenter = false;
-        frame->raycastTarget = false;
-    }
-    return b;
-}
-
 void RegisterFrontPrefabs() {
     // The splash screen: the studio's logo in the middle of the view, and the privacy
     // notice on a canvas over the closed screen (above the transition's cover).
@@ -107,21 +55,21 @@ void RegisterFrontPrefabs() {
         canvas->FitToScreen();
         canvas->sortingOrder = 1100;
         popup->AddComponent<qm::UIRect>()->SetStretch();
-        const float border = FrontBorderScale(*canvas);
-        qm::GameObject* dim = w.CreateObject("Backdrop", &popup->transform());
-        dim->AddComponent<qm::UIRect>()->SetStretch();
-        dim->AddComponent<qm::UIImage>()->color = {pal::kInk.r, pal::kInk.g, pal::kInk.b, 1};
-        qm::GameObject* panel = FrontRect(popup, "PrivacyPanel", {0.5f, 0.5f}, {1280, 800}, {0, 0});
-        auto* frame = panel->AddComponent<qm::UIImage>();
-        qm::UseFrame(*frame, qm::MenuPanelSprite());
-        frame->borderScale = border;
-        FrontText(panel, "Title", "YOUR PRIVACY", 64, pal::kGold, {0.5f, 1}, {1100, 90}, {0, -80});
-        qm::UIText* body = FrontText(panel, "PrivacyText", kPrivacyText, 36, pal::kIce, {0.5f, 0.5f},
-                                     {1120, 460}, {0, 10}, qm::TextAlignment::UpperLeft);
+        const menu::Look look(canvas->scaleFactor);
+        qm::GameObject* dim = menu::Stretch(popup, "Backdrop");
+        dim->AddComponent<qm::UIImage>()->color = pal::kInk;
+        qm::GameObject* panel = menu::Panel(look, popup, "PrivacyPanel", {1280, 800});
+        menu::TextAt(panel, "Title", "YOUR PRIVACY", 64, pal::kGold, {0.5f, 1}, {1100, 90}, {0, -80});
+        qm::UIText* body = menu::TextAt(panel, "PrivacyText", kPrivacyText, 36, pal::kIce, {0.5f, 0.5f},
+                                        {1120, 460}, {0, 10}, qm::TextAlignment::UpperLeft);
         body->wordWrap = true;
-        qm::UIButton* ok =
-            FrontButton(panel, "PrivacyButton", "OK", {0.5f, 0}, {320, 100}, {0, 100}, border, true);
-        ok->onClick.Add(&go, [handler] { handler->StartFromPrivacy(); });
+        // The notice's one button: Enter, Space and the pad's A press it too (the handler
+        // listens for them), so it wears the gold frame of the chosen item.
+        std::vector<qm::Ref<GamepadUiButton>> items;
+        menu::Item ok =
+            menu::Button(look, items, panel, "PrivacyButton", "OK", {0.5f, 0}, {320, 100}, {0, 100});
+        if (qm::GameObject* frame = ok.gp->Highlight.get()) frame->SetActive(true);
+        menu::OnChoose(ok, [handler] { handler->StartFromPrivacy(); });
         popup->SetActive(false);
         handler->PrivacyPopup = popup;
     });
@@ -141,12 +89,12 @@ void RegisterFrontPrefabs() {
         auto* canvas = ui->AddComponent<qm::Canvas>();
         canvas->FitToScreen();
         ui->AddComponent<qm::UIRect>()->SetStretch();
-        qm::GameObject* plate = FrontRect(ui, "PromptPlate", {0.5f, 0}, {760, 96}, {0, 96});
+        qm::GameObject* plate = menu::Rect(ui, "PromptPlate", {0.5f, 0}, {760, 96}, {0, 96});
         auto* plateImage = plate->AddComponent<qm::UIImage>();
         plateImage->color = {pal::kInk.r, pal::kInk.g, pal::kInk.b, 0.7f};
         plateImage->raycastTarget = false;
         controller->PromptText =
-            FrontText(plate, "Prompt", "Press any key", 48, pal::kIce, {0.5f, 0.5f}, {760, 96}, {0, 0});
+            menu::TextAt(plate, "Prompt", "Press any key", 48, pal::kIce, {0.5f, 0.5f}, {760, 96}, {0, 0});
     });
 
     // Where the title's enemies come from: the moor's walkers.
