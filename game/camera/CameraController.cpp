@@ -32,7 +32,7 @@ qm::Color CameraController::GetSetupLevelColor() const {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     auto has = [&](const char* part) { return s.find(part) != std::string::npos; };
-    if (has("w01") || has("museum") || has("splash")) return W01Color;
+    if (has("w01") || has("museum")) return W01Color;
     if (has("w02") || has("town") || has("title")) return W02Color;
     if (has("w03")) return W03Color;
     if (has("w04")) return W04Color;

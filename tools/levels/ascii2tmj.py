@@ -107,7 +107,7 @@ WORLD_COLOURS = {"W01Color": "#222034", "W02Color": "#3f3f74", "W03Color": "#323
 
 def world_colour(scene):
     s = scene.lower()
-    if "w01" in s or "museum" in s or "splash" in s:
+    if "w01" in s or "museum" in s:
         return "W01Color"
     if "w02" in s or "town" in s or "title" in s:
         return "W02Color"
