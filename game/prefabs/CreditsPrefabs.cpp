@@ -128,12 +128,12 @@ void RegisterCreditsPrefabs() {
         qm::GameObject* ui = w.CreateObject("CreditsUI", &go.transform());
         auto* canvas = ui->AddComponent<qm::Canvas>();
         canvas->FitToScreen();
-        canvas->sortingOrder = 5; // over the level UI's HUD
+        canvas->sortingOrder = 5; // over the level UI's HUD, under whose health and power it sits
         ui->AddComponent<qm::UIRect>()->SetStretch();
         const menu::Look look(canvas->scaleFactor);
         std::vector<qm::Ref<GamepadUiButton>> items;
-        menu::Item town = menu::Button(look, items, ui, "CloseCreditsButton", "To the town", {0.5f, 1},
-                                       {420, 96}, {0, -80});
+        menu::Item town = menu::Button(look, items, ui, "CloseCreditsButton", "To the town", {0, 1},
+                                       {420, 96}, {48 + 210, -200});
         menu::OnChoose(town, [controller] { controller->QuitCredits(); });
     });
 }
