@@ -17,7 +17,9 @@
 #include "game/player/WizardSpawner.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/state/AssistSettings.h"
 #include "game/state/GameDatamanager.h"
+#include "game/state/GameSpeed.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/WizardManager.h"
 #include "game/ui/InGameStatsController.h"
@@ -61,7 +63,9 @@ void WizardLife::Start() {
 }
 
 void WizardLife::FixedUpdate() {
-    if (!Dead && _hasLevelBottom && transform().position().y < _levelBottom - FallLimit) ApplyDamage(true);
+    // Invincible or not, a wizard who fell out of the world dies and comes back at his checkpoint:
+    // there is nowhere else for him to go.
+    if (!Dead && _hasLevelBottom && transform().position().y < _levelBottom - FallLimit) TakeHit(true, true);
 }
 
 void WizardLife::UpdateHealthUi() {
@@ -73,9 +77,15 @@ bool WizardLife::JustReceivedDamage() const {
 }
 
 void WizardLife::ApplyDamage(bool instaKill) {
+    TakeHit(instaKill, false);
+}
+
+void WizardLife::TakeHit(bool instaKill, bool fellOut) {
     WizardController* w = WizardController::Instance.get();
     if ((JustReceivedDamage() && !instaKill) || PauseController::Paused || Dead || (w && w->InTesting))
         return;
+    // The invincibility assist: enemies, their shots, spikes, lava and bosses do nothing.
+    if (!fellOut && AssistSettings::GetInvincible()) return;
     if (InGameStatsController* hud = InGameStatsController::Instance.get()) hud->UpdateCoins();
     m_lastHitT = world().time();
     Health -= 1;
@@ -122,7 +132,7 @@ void WizardLife::Die() {
     if (CameraController* cam = CameraController::Instance.get()) cam->Shake();
     if (WizardController* w = WizardController::Instance.get()) w->StopControl();
     if (_spriteRenderer) _spriteRenderer->SetEnabled(false);
-    world().clock().timeScale = 0.5f;
+    GameSpeed::SetFactor(world(), 0.5f);
     if (!particlesPrefab.empty())
         if (qm::GameObject* fx = world().Instantiate(particlesPrefab, transform().position()))
             world().Destroy(fx, 1.0);
@@ -158,7 +168,7 @@ qm::Routine WizardLife::Respawn() {
     }
     for (qm::Collider2D* c : Colliders)
         c->SetEnabled(true);
-    world().clock().timeScale = 1;
+    GameSpeed::SetFactor(world(), 1);
     if (_spriteRenderer) _spriteRenderer->SetEnabled(true);
     if (WizardSpawner* spawner = WizardSpawner::Instance.get())
         transform().SetPosition(spawner->m_checkPoint()->transform().position());

@@ -1,7 +1,8 @@
 #pragma once
 // The wizard's life: health, hits with a short invulnerability and blinking,
 // instant kills, death at half game speed with dropped coins, and the way back:
-// a respawn at the marker, out of a boss level, or into the flappy game.
+// a respawn at the marker, out of a boss level, or into the flappy game. With the
+// invincibility assist on, only a fall out of the world harms him.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -49,6 +50,8 @@ class WizardLife : public qm::Behaviour {
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:
+    // A hit, or an instant kill; a fall out of the world kills even an invincible wizard.
+    void TakeHit(bool instaKill, bool fellOut);
     qm::Routine FlashSpriteHit();
     qm::Routine Respawn();
     qm::SpriteRenderer* _spriteRenderer = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "game/player/WizardController.h"
+#include "game/state/GameSpeed.h"
 #include "game/state/LevelManager.h"
 #include "game/state/WizardManager.h"
 
@@ -32,7 +33,7 @@ qm::GameObject* WizardSpawner::m_checkPoint() {
 
 void WizardSpawner::Start() {
     SpawnWizard();
-    world().clock().timeScale = 1;
+    GameSpeed::SetFactor(world(), 1);
 }
 
 void WizardSpawner::SpawnWizard() {

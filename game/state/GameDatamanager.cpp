@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/state/GameSpeed.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/StoredRecords.h"
 
@@ -87,5 +88,7 @@ void GameDatamanager::ClearSaveData() {
 void GameDatamanager::ResetProgress() {
     SpeedrunManager::SpeedRunActive = false;
     ClearSaveData();
+    // The assists went with the store: the game starts over at full speed.
+    GameSpeed::SetFactor(qm::World::Current(), 1);
     qm::World::Current().DestroyEverythingAndLoadFirstScene();
 }

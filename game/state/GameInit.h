@@ -1,6 +1,6 @@
 #pragma once
-// Sets the two application-wide run-time settings when its object is made:
-// the screen never sleeps, and the game aims at 60 frames per second.
+// Sets the application-wide run-time settings when its object is made: the screen
+// never sleeps, the game aims at 60 frames per second and runs at the chosen speed.
 #include "engine/core/GameObject.h"
 
 class GameInit : public qm::Behaviour {

@@ -124,6 +124,7 @@ void MainUIController::UpdateFPS() {
 }
 
 // ---------------------------------------------------------------- the pause panel
+// The menus move in real time: a slower game (the assist, or a death) leaves them their pace.
 
 void MainUIController::TogglePause() {
     UpdateMasterVolumeSlider();
@@ -132,7 +133,7 @@ void MainUIController::TogglePause() {
         if (!panel) return;
         qm::Tween::Kill(panel);
         qm::Ref<MainUIController> self(this);
-        qm::Tween::AnchorMove(*panel, _pauseOutPos, PauseSlideTime).OnComplete([self] {
+        qm::Tween::AnchorMove(*panel, _pauseOutPos, PauseSlideTime).SetUpdate(true).OnComplete([self] {
             MainUIController* ui = self.get();
             if (!ui) return;
             ui->_paused = false;
@@ -159,7 +160,7 @@ void MainUIController::TogglePause() {
     PauseController::Pause();
     if (panel) {
         qm::Tween::Kill(panel);
-        qm::Tween::AnchorMove(*panel, {0, 0}, PauseSlideTime);
+        qm::Tween::AnchorMove(*panel, {0, 0}, PauseSlideTime).SetUpdate(true);
     }
     SetInitialGPUIState();
 }
@@ -205,13 +206,15 @@ void MainUIController::FlipPages(qm::UIRect* from, qm::UIRect* to) {
     qm::Tween::Kill(from);
     qm::Tween::Kill(to);
     qm::Ref<qm::UIRect> next(to);
-    qm::Tween::Scale(*from, {0, 1, 1}, DialogFlipTime).OnComplete([next, from = qm::Ref<qm::UIRect>(from)] {
-        if (qm::UIRect* f = from.get()) f->gameObject()->SetActive(false);
-        if (qm::UIRect* t = next.get()) {
-            t->gameObject()->SetActive(true);
-            qm::Tween::Scale(*t, {1, 1, 1}, DialogFlipTime);
-        }
-    });
+    qm::Tween::Scale(*from, {0, 1, 1}, DialogFlipTime)
+        .SetUpdate(true)
+        .OnComplete([next, from = qm::Ref<qm::UIRect>(from)] {
+            if (qm::UIRect* f = from.get()) f->gameObject()->SetActive(false);
+            if (qm::UIRect* t = next.get()) {
+                t->gameObject()->SetActive(true);
+                qm::Tween::Scale(*t, {1, 1, 1}, DialogFlipTime).SetUpdate(true);
+            }
+        });
 }
 
 void MainUIController::QuitGame() {
@@ -437,7 +440,7 @@ void MainUIController::ShowSecretEntryPanel() {
     qm::Tween::Kill(panel);
     panel->alpha = 0;
     panel->gameObject()->SetActive(true);
-    qm::Tween::Fade(*panel, 1, SecretPanelFadeTime);
+    qm::Tween::Fade(*panel, 1, SecretPanelFadeTime).SetUpdate(true);
     if (qm::UITextField* f = SecretEntryField.get()) {
         f->SetTextWithoutNotify("");
         f->Focus();
@@ -464,7 +467,7 @@ void MainUIController::HideSecretEntryPanel() {
     if (qm::UITextField* f = SecretEntryField.get()) f->Unfocus();
     qm::Tween::Kill(panel);
     qm::Ref<qm::CanvasGroup> p(panel);
-    qm::Tween::Fade(*panel, 0, SecretPanelFadeTime).OnComplete([p] {
+    qm::Tween::Fade(*panel, 0, SecretPanelFadeTime).SetUpdate(true).OnComplete([p] {
         if (qm::CanvasGroup* g = p.get()) g->gameObject()->SetActive(false);
     });
 }
