@@ -9,6 +9,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/level/Door.h"
 #include "game/player/ChangeButtonSizeController.h"
+#include "game/player/TouchButtonSettings.h"
 #include "game/player/WizardController.h"
 #include "game/ui/MainUIController.h"
 #include "game/ui/PauseController.h"
@@ -116,7 +117,8 @@ void InGameInputController::FadeButtons() {
     _alpha = _alpha < target ? std::min(target, _alpha + step) : std::max(target, _alpha - step);
     if (qm::GameObject* panel = TouchButtons.get())
         if (auto* group = panel->GetComponent<qm::CanvasGroup>()) {
-            group->alpha = _alpha;
+            // The player's opacity applies to the fade as well as to the buttons at rest.
+            group->alpha = _alpha * static_cast<float>(TouchButtonSettings::GetOpacity()) / 100.f;
             group->interactable = _alpha > 0.f || editing;
         }
 }

@@ -6,7 +6,8 @@
 // Touch control is a mode: it begins with a touch and ends with the next
 // keyboard or gamepad input. Only in touch mode does the scan write the walk
 // flags, so a held key or stick keeps walking on a device that also has a touch
-// screen. The buttons fade out while a keyboard or gamepad is in use.
+// screen. The buttons fade out while a keyboard or gamepad is in use; the player's
+// opacity multiplies their alpha throughout.
 #include "engine/core/GameObject.h"
 
 namespace qm {

@@ -9,6 +9,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "game/player/InGameInputController.h"
+#include "game/player/TouchButtonLook.h"
 #include "game/prefabs/MenuPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/InGameStatsController.h"
@@ -139,6 +140,11 @@ void RegisterUIPrefabs() {
         qm::GameObject* pause = Button(w, p, "PauseButton", "pause", {1, 1}, {-(pad + 60), -(pad + 60)}, 120);
         qm::GameObject* door =
             Button(w, p, "DoorButton", "door", {1, 0}, {-(pad + size / 2), pad * 2 + size * 1.5f}, size);
+
+        // The player's size for every button.
+        auto* look = panel->AddComponent<TouchButtonLook>();
+        for (qm::GameObject* b : {left, right, jump, shoot, pause, door})
+            look->Buttons.push_back(b->GetComponent<qm::UIRect>());
 
         BuildHud(go);
         auto* input = go.AddComponent<InGameInputController>();
