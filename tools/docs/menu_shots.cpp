@@ -1,6 +1,7 @@
 // Screenshots of the in-game menus for the README: the pause menu, its dialog and
-// camera page, the touch-button editor, a hit flash and the secret banner, each at a
-// few screen sizes, in the first level of the moor.
+// camera page, the touch-button editor, a hit flash, the secret banner, the touch-button
+// and assists pages and the touch buttons at their largest, each at a few screen sizes,
+// in the first level of the moor.
 //
 //     qm_menu_shots OUT_DIR [WxH...]      (default sizes: 1920x1080 1280x720 2340x1080)
 //
@@ -16,6 +17,8 @@
 #include "engine/store/MemoryStore.h"
 #include "game/app/GameSession.h"
 #include "game/player/GamepadUiButton.h"
+#include "game/player/TouchButtonSettings.h"
+#include "game/state/AssistSettings.h"
 #include "game/ui/MainUIController.h"
 
 namespace {
@@ -25,6 +28,9 @@ struct Shot {
     // What the player does, then how many frames pass before the picture.
     std::function<void(MainUIController&)> act;
     int frames;
+    // Stored settings the run starts with, and whether it is played by touch.
+    std::vector<std::pair<std::string, int>> settings = {};
+    bool touch = false;
 };
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
@@ -34,6 +40,9 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
     o.height = h;
     o.seed = 7;
     o.store = std::make_unique<qm::MemoryStore>();
+    for (const auto& [key, value] : shot.settings)
+        o.store->SetInt(key, value);
+    o.touch = shot.touch;
     GameSession session(std::move(o));
     if (!session.ok() || !session.LoadScene("W01L01")) {
         std::fprintf(stderr, "menu_shots: the game did not start: %s\n", session.error().c_str());
@@ -107,6 +116,28 @@ int main(int argc, char** argv) {
         {"layout", [&](MainUIController& ui) { ui.ShowButtonsPositionManager(); }, 40},
         {"hit", [](MainUIController& ui) { ui.FlashDamage(); }, 2},
         {"secret", [](MainUIController& ui) { ui.SecretFound(); }, 30},
+        {"touch",
+         [&](MainUIController& ui) {
+             open(ui);
+             ui.SelectGPButton(ui.ExitGameGPButton.get());
+             ui.ShowSettingsPage(2);
+         },
+         40,
+         {{TouchButtonSettings::SizeKey, 130}, {TouchButtonSettings::OpacityKey, 60}}},
+        {"assists",
+         [&](MainUIController& ui) {
+             open(ui);
+             ui.SelectGPButton(ui.ExitGameGPButton.get());
+             ui.ShowSettingsPage(3);
+         },
+         40,
+         {{AssistSettings::GameSpeedKey, 70}, {AssistSettings::InvincibleKey, 1}}},
+        // The buttons at their largest and half seen through, as a thumb finds them.
+        {"buttons",
+         [](MainUIController&) {},
+         10,
+         {{TouchButtonSettings::SizeKey, 150}, {TouchButtonSettings::OpacityKey, 50}},
+         true},
     };
     int code = 0;
     for (auto [w, h] : sizes)
