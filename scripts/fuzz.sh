@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh list                       the targets
 #   scripts/fuzz.sh build                      build them
 #   scripts/fuzz.sh ci                         every target for QM_FUZZ_SECONDS (default 6) from its
-#                                              committed seeds; fails when one crashes (CI runs this)
+#                                              committed seeds, one per core at a time; fails when one
+#                                              crashes (CI runs this)
 #   scripts/fuzz.sh TARGET [SECONDS] [JOBS]    a long run of one target (default 600 s, 1 job); "all"
 #                                              runs every target in turn for that long each
 #   scripts/fuzz.sh repro TARGET FILE...       runs a target on saved inputs, with the log echoed
@@ -69,18 +70,34 @@ common_options() {
 }
 
 # run_ci: each target for a few seconds from the committed seeds; the new inputs go to a scratch corpus.
+# A run takes one core, so as many targets run at once as there are cores; the lines come out in order.
 run_ci() {
   local seconds="${QM_FUZZ_SECONDS:-6}" passed=0 failed=0 t
   local failures=()
+  local jobs running=0
+  jobs="$(nproc 2>/dev/null || echo 2)"
   build
   sanitizer_env
   for t in "${TARGETS[@]}"; do
     local work="$dir/ci/$t" findings="$dir/findings/$t"
-    rm -rf "$work"
+    rm -rf "$work" "$dir/ci/$t.status"
     mkdir -p "$work" "$findings"
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
     # shellcheck disable=SC2046
-    if "$dir/fuzz/fuzz_$t" $(common_options "$t") -max_total_time="$seconds" \
-      -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$dir/ci/$t.log" 2>&1; then
+    (
+      status=0
+      "$dir/fuzz/fuzz_$t" $(common_options "$t") -max_total_time="$seconds" \
+        -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$dir/ci/$t.log" 2>&1 || status=$?
+      echo "$status" >"$dir/ci/$t.status"
+    ) &
+    running=$((running + 1))
+  done
+  wait
+  for t in "${TARGETS[@]}"; do
+    if [ "$(cat "$dir/ci/$t.status" 2>/dev/null)" = 0 ]; then
       echo "fuzz $t: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$dir/ci/$t.log" | grep -o '[0-9]*$') runs, clean"
       passed=$((passed + 1))
     else
