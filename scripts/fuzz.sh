@@ -49,8 +49,10 @@ build() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
   # The animator target reads the game's sheets from the normal build's generated content when it exists.
+  # Made without precompiled headers, this build also finds a file of those libraries that misses an
+  # include of its own.
   CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=ON \
-    -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
+    -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DQM_GENERATED_DIR="$root/build/generated" >/dev/null
   cmake --build "$dir" --target qm_fuzz -j "$jobs"
 }
