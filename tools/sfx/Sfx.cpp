@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -92,7 +93,7 @@ double Sound::Seconds() const {
     if (length > 0) return length;
     double end = 0;
     for (const Voice& v : voices)
-        end = std::max(end, v.start + (v.repeat - 1) * v.every + v.duration + v.env.release);
+        end = std::max(end, v.start + (v.repeat - 1) * v.every + v.duration + v.env.Release());
     return end;
 }
 
@@ -143,6 +144,13 @@ Sound ParseSfx(std::string_view text, const std::string& fileName) {
         } else if (key == "level") {
             p.Count(key, args, 1, 1, "one value in dB (0 or below)");
             s.level = p.Ranged(key, args[0], -24, 0);
+        } else if (key == "kind") {
+            p.Count(key, args, 1, 1, "one of step, hum, hit, pickup");
+            static const std::map<std::string, Kind> kKinds = {
+                {"step", Kind::Step}, {"hum", Kind::Hum}, {"hit", Kind::Hit}, {"pickup", Kind::Pickup}};
+            auto it = kKinds.find(args[0]);
+            if (it == kKinds.end()) p.Fail("unknown kind \"" + args[0] + "\" (step, hum, hit or pickup)");
+            s.kind = it->second;
         } else if (key == "loop") {
             p.Count(key, args, 0, 0, "no value");
             s.loop = true;
@@ -235,8 +243,8 @@ Sound ParseSfx(std::string_view text, const std::string& fileName) {
         // The voice that ends last is the one to shorten or lengthen.
         const Voice* last = &s.voices.front();
         for (const Voice& x : s.voices)
-            if (x.start + (x.repeat - 1) * x.every + x.duration + x.env.release >=
-                last->start + (last->repeat - 1) * last->every + last->duration + last->env.release)
+            if (x.start + (x.repeat - 1) * x.every + x.duration + x.env.Release() >=
+                last->start + (last->repeat - 1) * last->every + last->duration + last->env.Release())
                 last = &x;
         p.line = last->line;
         std::ostringstream m;
@@ -272,17 +280,34 @@ struct Rng {
     }
 };
 
+// Every start and end of a voice is a fade of at least kMinFadeSeconds (see Envelope), so that
+// no voice steps in or out of silence.
 double EnvAt(const Envelope& e, double t, double held) {
+    const double attack = e.Attack();
     auto heldLevel = [&](double u) {
-        if (u < e.attack) return u / e.attack;
-        u -= e.attack;
+        if (u < attack) return u / attack;
+        u -= attack;
         if (u < e.decay) return 1.0 - (1.0 - e.sustain) * u / e.decay;
         return e.sustain;
     };
     if (t < held) return heldLevel(t);
-    double gate = heldLevel(held);
-    if (e.release <= 0) return 0;
-    return std::max(0.0, gate * (1.0 - (t - held) / e.release));
+    const double gate = heldLevel(held);
+    return std::max(0.0, gate * (1.0 - (t - held) / e.Release()));
+}
+
+// The correction of a band-limited step (a polynomial over the sample either side of a wave's
+// jump): added at a rise of 2, subtracted at a fall. `t` is the phase (0..1) since the jump,
+// `dt` the phase advanced per sample.
+double Blep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
 }
 
 // Two one-pole low-passes in a row (12 dB per octave).
@@ -303,7 +328,7 @@ void RenderVoice(const Voice& v, int index, uint32_t seed, bool loop, std::vecto
         const double pitchMul = std::pow(v.repeatPitch, r);
         const double volMul = std::pow(v.repeatVolume, r);
         const auto first = static_cast<int64_t>(std::llround((v.start + r * v.every) * kSampleRate));
-        const double total = v.duration + v.env.release;
+        const double total = v.duration + v.env.Release();
         const auto count = static_cast<int64_t>(std::ceil(total * kSampleRate));
         const double slideTime = v.slideTime > 0 ? v.slideTime : v.duration;
         double phase = 0, held = rng.Next();
@@ -323,22 +348,28 @@ void RenderVoice(const Voice& v, int index, uint32_t seed, bool loop, std::vecto
             }
             if (v.vibratoDepth > 0)
                 f *= std::pow(2.0, v.vibratoDepth * std::sin(kTwoPi * v.vibratoRate * t) / 12.0);
-            phase += f / kSampleRate;
+            // The phase advance per sample stays under one half (the wave's own pitch under Nyquist).
+            const double dt = std::min(f / kSampleRate, 0.5);
+            phase += dt;
             bool wrapped = phase >= 1.0;
             phase -= std::floor(phase);
             double x = 0;
             switch (v.wave) {
             case Wave::Square: {
+                // Band-limited: each edge is smoothed over the samples beside it, so its harmonics
+                // stop short of the sample rate's half instead of folding back; the offset of an
+                // uneven duty is taken out, so the voice starts and stops without a thump.
                 double d =
                     v.dutyTo >= 0 ? v.duty + (v.dutyTo - v.duty) * std::min(t / v.duration, 1.0) : v.duty;
-                x = phase < d ? 1.0 : -1.0;
+                x = (phase < d ? 1.0 : -1.0) + Blep(phase, dt) - Blep(std::fmod(phase + 1.0 - d, 1.0), dt) -
+                    (2.0 * d - 1.0);
                 break;
             }
             case Wave::Triangle:
                 x = 1.0 - 4.0 * std::abs(phase - 0.5);
                 break;
             case Wave::Saw:
-                x = 2.0 * phase - 1.0;
+                x = 2.0 * phase - 1.0 - Blep(phase, dt);
                 break;
             case Wave::Sine:
                 x = std::sin(kTwoPi * phase);
@@ -432,7 +463,85 @@ Stats Measure(const std::vector<std::int16_t>& samples) {
         loudest = std::max(loudest, w / window);
     }
     if (loudest > 0) s.loudDb = 20 * std::log10(std::sqrt(loudest) / 32768.0);
+    s.lufs = soundcheck::Loudness(samples);
     return s;
+}
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Step:
+        return "step";
+    case Kind::Hum:
+        return "hum";
+    case Kind::Hit:
+        return "hit";
+    case Kind::Pickup:
+        return "pickup";
+    case Kind::Other:
+        break;
+    }
+    return "-";
+}
+
+Figure MeasureRendered(const std::string& name, const Sound& sound,
+                       const std::vector<std::int16_t>& samples) {
+    Figure f;
+    f.name = name;
+    f.kind = sound.kind;
+    f.loop = sound.loop;
+    f.stats = Measure(samples);
+    f.clicks = soundcheck::FindClicks(samples, 1, sound.loop);
+    if (sound.loop) {
+        f.leadingSilence = soundcheck::LeadingSilence(samples, 1);
+        f.trailingSilence = soundcheck::TrailingSilence(samples, 1);
+    }
+    return f;
+}
+
+std::vector<std::string> CheckSet(const std::vector<Figure>& figures) {
+    std::vector<std::string> errors;
+    auto say = [&](const std::string& name, const char* format, auto... values) {
+        char line[256];
+        std::snprintf(line, sizeof line, format, values...);
+        errors.push_back(name + ".sfx: " + line);
+    };
+    const Figure *loudest = nullptr, *softest = nullptr, *loudestSoft = nullptr, *softestLoud = nullptr;
+    for (const Figure& f : figures) {
+        for (const soundcheck::Click& c : f.clicks)
+            say(f.name, "a click at %.1f ms (a step of %d where the steps around it are at most %d)",
+                1000.0 * c.frame / kSampleRate, c.step, c.reference);
+        if (f.leadingSilence > kMaxLoopEdgeSeconds || f.trailingSilence > kMaxLoopEdgeSeconds)
+            say(f.name, "the loop starts with %.0f ms and ends with %.0f ms of silence (at most %.0f ms)",
+                1000 * f.leadingSilence, 1000 * f.trailingSilence, 1000 * kMaxLoopEdgeSeconds);
+        const double l = f.stats.lufs;
+        if (!loudest || l > loudest->stats.lufs) loudest = &f;
+        if (!softest || l < softest->stats.lufs) softest = &f;
+        const bool soft = f.kind == Kind::Step || f.kind == Kind::Hum;
+        const bool loud = f.kind == Kind::Hit || f.kind == Kind::Pickup;
+        if (soft && (!loudestSoft || l > loudestSoft->stats.lufs)) loudestSoft = &f;
+        if (loud && (!softestLoud || l < softestLoud->stats.lufs)) softestLoud = &f;
+    }
+    if (loudest && loudest->stats.lufs - softest->stats.lufs > kMaxSpreadDb)
+        say(loudest->name, "%.1f LUFS, %.1f dB louder than %s (%.1f LUFS); the set spans at most %.0f dB",
+            loudest->stats.lufs, loudest->stats.lufs - softest->stats.lufs, softest->name.c_str(),
+            softest->stats.lufs, kMaxSpreadDb);
+    if (loudestSoft && softestLoud && loudestSoft->stats.lufs > softestLoud->stats.lufs - kStepsUnderHitsDb)
+        say(loudestSoft->name, "a %s at %.1f LUFS is not %.0f dB under the %s %s (%.1f LUFS)",
+            KindName(loudestSoft->kind), loudestSoft->stats.lufs, kStepsUnderHitsDb,
+            KindName(softestLoud->kind), softestLoud->name.c_str(), softestLoud->stats.lufs);
+    return errors;
+}
+
+std::string LoudnessTable(const std::vector<Figure>& figures) {
+    std::string out = "sound\tkind\tseconds\tpeak dBFS\tRMS dB\tloudness LUFS\tclicks\n";
+    for (const Figure& f : figures) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s\t%s%s\t%.3f\t%.2f\t%.1f\t%.1f\t%zu\n", f.name.c_str(),
+                      KindName(f.kind), f.loop ? " loop" : "", f.stats.seconds, f.stats.peakDb, f.stats.rmsDb,
+                      f.stats.lufs, f.clicks.size());
+        out += line;
+    }
+    return out;
 }
 
 void WriteWav(const std::vector<std::int16_t>& samples, const std::filesystem::path& path) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/soundcheck/SoundCheck.h"
+
 namespace qm::sfx {
 
 constexpr int kSampleRate = 44100;
@@ -31,11 +33,19 @@ class SfxError : public std::runtime_error {
 
 enum class Wave { Square, Triangle, Saw, Noise, Sine };
 
+// The shortest fade in or out of a voice: an attack or release written shorter (or 0) takes this
+// long, so that no voice starts or ends with a step. A loop's voice that is held round the whole
+// loop fades out over the loop point while it fades in again, so it joins without a dip.
+constexpr double kMinFadeSeconds = 0.0015;
+
 struct Envelope {
     double attack = 0.002; // seconds from silence to full
     double decay = 0.05;   // seconds from full to the sustain level
     double sustain = 1.0;  // level held until the voice's duration ends, 0..1
     double release = 0.02; // seconds from the held level to silence after the duration
+
+    double Attack() const { return attack > kMinFadeSeconds ? attack : kMinFadeSeconds; }
+    double Release() const { return release > kMinFadeSeconds ? release : kMinFadeSeconds; }
 };
 
 struct Voice {
@@ -61,8 +71,14 @@ struct Voice {
     double repeatVolume = 1;                  // volume factor applied at each repeat
 };
 
+// What a sound is for, as far as its loudness goes: footsteps (and the flutter of flyers) and
+// hums sit under the hits and pickups; every other sound only has to stay inside the set's band.
+enum class Kind { Other, Step, Hum, Hit, Pickup };
+const char* KindName(Kind kind);
+
 struct Sound {
     std::string file;
+    Kind kind = Kind::Other;
     double length = 0; // seconds; 0 = up to the end of the last voice's release
     int lengthLine = 0;
     double level = 0;   // dB (at most 0) below the normalised peak
@@ -85,9 +101,32 @@ struct Stats {
     double seconds = 0;
     double peakDb = -120;
     double rmsDb = -120;  // over the whole sound (as sox's "RMS lev dB")
-    double loudDb = -120; // the loudest 100 ms window's RMS: how loud the sound is heard
+    double loudDb = -120; // the loudest 100 ms window's RMS
+    double lufs = -120;   // K-weighted loudness (see tools/soundcheck): how loud it is heard
 };
 Stats Measure(const std::vector<std::int16_t>& samples);
+
+// The set's rules, checked by the build over every rendered sound (qm_sfx --table).
+constexpr double kMaxSpreadDb = 6.0;         // from the softest sound to the loudest
+constexpr double kStepsUnderHitsDb = 1.0;    // the loudest step or hum under the softest hit or pickup
+constexpr double kMaxLoopEdgeSeconds = 0.01; // silence at a loop's start or end (a gap each time round)
+
+// One rendered sound measured: a row of the loudness table.
+struct Figure {
+    std::string name;
+    Kind kind = Kind::Other;
+    bool loop = false;
+    Stats stats;
+    std::vector<soundcheck::Click> clicks;
+    double leadingSilence = 0, trailingSilence = 0;
+};
+Figure MeasureRendered(const std::string& name, const Sound& sound, const std::vector<std::int16_t>& samples);
+// One line for each broken rule, naming the sound and the figures: clicks, silent loop ends, a
+// set louder at one end than kMaxSpreadDb above the other, a step or hum not under every hit and
+// pickup. Empty when the set is sound.
+std::vector<std::string> CheckSet(const std::vector<Figure>& figures);
+// The table: a header, then one line per sound (name, kind, seconds, peak, RMS, loudness, clicks).
+std::string LoudnessTable(const std::vector<Figure>& figures);
 
 void WriteWav(const std::vector<std::int16_t>& samples, const std::filesystem::path& path);
 // Reads a 16-bit mono PCM WAV as written by WriteWav (throws std::runtime_error otherwise).

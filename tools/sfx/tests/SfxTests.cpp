@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -151,6 +154,7 @@ TEST(SfxTool, BadFilesGiveOneErrorWithFileAndLine) {
         {"voice square\n  repeat 2.5 0.1\n", 2, "repeat: the count must be a whole number"},
         {"voice square\n  volume 0\n", 1, "the sound is silent"},
         {"level 3\nvoice square\n", 1, "level: 3 is out of range"},
+        {"voice square\nkind loud\n", 2, "unknown kind \"loud\" (step, hum, hit or pickup)"},
     };
     const fs::path dir = fs::path(QM_SFX_TEST_OUT) / "bad";
     fs::create_directories(dir);
@@ -223,13 +227,13 @@ TEST(SfxContent, TheSoundTableListsEveryTypeInOrder) {
 
 namespace {
 
-// Heard loudness (the loudest 100 ms) stays within about 6 dB across the set, footsteps and hums
-// at the soft end: every walk is softer than every shot.
+// Heard loudness (K-weighted) stays within 6 dB across the set, footsteps and hums at the soft
+// end: every walk is softer than every shot.
 TEST(SfxContent, LoudnessStaysWithinABandWithStepsSofterThanShots) {
     double loudest = -120, softest = 0, loudestStep = -120, softestShot = 0;
     std::string loudName, softName;
     for (const std::string& name : SoundTypeNames()) {
-        const double loud = Measure(Render(LoadSfx(fs::path(QM_SFX_SOUNDS) / (name + ".sfx")))).loudDb;
+        const double loud = Measure(Render(LoadSfx(fs::path(QM_SFX_SOUNDS) / (name + ".sfx")))).lufs;
         if (loud > loudest) loudest = loud, loudName = name;
         if (loud < softest) softest = loud, softName = name;
         const bool step = name.ends_with("Walk");
@@ -237,7 +241,7 @@ TEST(SfxContent, LoudnessStaysWithinABandWithStepsSofterThanShots) {
         if (step) loudestStep = std::max(loudestStep, loud);
         if (shot) softestShot = std::min(softestShot, loud);
     }
-    EXPECT_LE(loudest - softest, 7.0)
+    EXPECT_LE(loudest - softest, kMaxSpreadDb)
         << loudName << " " << loudest << " dB, " << softName << " " << softest << " dB";
     EXPECT_LT(loudestStep, softestShot);
 }
@@ -258,6 +262,190 @@ TEST(SfxContent, LoopsAreSeamless) {
         EXPECT_LE(std::abs(pcm.front() - pcm.back()), steps[steps.size() * 99 / 100]);
     }
     EXPECT_GE(loops, 4); // rain, lava, candle, fireball
+}
+
+} // namespace
+
+namespace {
+
+// The power spectrum of a Hann-windowed stretch of 2^k samples (a plain radix-2 transform).
+std::vector<double> Spectrum(const std::vector<std::int16_t>& pcm, size_t from, size_t size) {
+    std::vector<std::complex<double>> a(size);
+    for (size_t i = 0; i < size; ++i)
+        a[i] = pcm[from + i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / size));
+    for (size_t i = 1, j = 0; i < size; ++i) {
+        size_t bit = size >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= size; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / len);
+        for (size_t i = 0; i < size; i += len) {
+            std::complex<double> wk = 1;
+            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    std::vector<double> power(size / 2);
+    for (size_t i = 0; i < power.size(); ++i)
+        power[i] = std::norm(a[i]);
+    return power;
+}
+
+// How far under a held note (f Hz, from 0.1 s on) lies the power between its own harmonics, in
+// dB: what folded back from above the sample rate's half.
+double AliasDb(const std::vector<std::int16_t>& pcm, double hz) {
+    constexpr size_t kSize = 16384;
+    const std::vector<double> power = Spectrum(pcm, kSampleRate / 10, kSize);
+    const double binHz = static_cast<double>(kSampleRate) / kSize;
+    double onHarmonics = 0, between = 0;
+    for (size_t i = 2; i < power.size(); ++i) {
+        const double f = i * binHz;
+        const double harmonic = std::round(f / hz) * hz;
+        (std::abs(f - harmonic) <= 4 * binHz && harmonic > 0 ? onHarmonics : between) += power[i];
+    }
+    return 10 * std::log10(between / onHarmonics);
+}
+
+// The square and the saw are band-limited: of a held high note, far less power falls between
+// its harmonics than of the same wave drawn sample by sample.
+TEST(SfxSynth, SquareAndSawFoldBackFarLessThanNaiveWaves) {
+    struct Case {
+        const char* voice;
+        double duty; // 0: a saw
+        double hz;
+    };
+    const Case cases[] = {{"square\n  duty 0.5", 0.5, 1975.5},
+                          {"square\n  duty 0.125", 0.125, 2200},
+                          {"saw", 0, 1760},
+                          {"square\n  duty 0.25", 0.25, 3520}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.voice) + " at " + std::to_string(c.hz));
+        const std::string text = "voice " + std::string(c.voice) + "\n  pitch " + std::to_string(c.hz) +
+                                 "\n  duration 1\n  env 0.01 0 1 0.05\n";
+        const double synth = AliasDb(Render(ParseSfx(text, "Tone.sfx")), c.hz);
+        std::vector<std::int16_t> naive(kSampleRate);
+        for (size_t i = 0; i < naive.size(); ++i) {
+            const double phase = std::fmod(i * c.hz / kSampleRate, 1.0);
+            naive[i] = static_cast<std::int16_t>(
+                16000 * (c.duty > 0 ? (phase < c.duty ? 1.0 : -1.0) - (2 * c.duty - 1) : 2 * phase - 1));
+        }
+        EXPECT_LT(synth, AliasDb(naive, c.hz) - 10) << "naive " << AliasDb(naive, c.hz) << " dB";
+        EXPECT_LT(synth, -24.0);
+    }
+}
+
+// Every voice fades in and out, whatever its envelope says, and a square of uneven duty carries
+// no offset: the coin's second note comes in under the first's tail without a step or a thump.
+TEST(SfxSynth, VoicesStartStopAndChangeNotesWithoutAStepOrAThump) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool high; // high notes only: the mean over 2 ms shows a thump (a low note's own swing would)
+    };
+    const Case cases[] = {
+        {"two square notes of a quarter duty, one after the other",
+         "voice square\n  pitch B5\n  duty 0.25\n  duration 0.06\n  env 0.001 0.04 0.5 0.02\n"
+         "voice square\n  start 0.06\n  pitch E6\n  duty 0.25\n  duration 0.2\n  env 0.001 0.08 0.4 0.15\n",
+         true},
+        {"a sine with no attack and no release",
+         "length 0.3\nvoice sine\n  pitch 300\n  duration 0.1\n  env 0 0 1 0\n"
+         "voice sine\n  start 0.15\n  pitch 500\n  duration 0.1\n  env 0 0 1 0\n",
+         false},
+        {"a narrow square with no attack", "voice square\n  pitch 1800\n  duty 0.1\n  env 0 0.05 0.5 0\n",
+         true},
+        {"a saw repeated with no attack",
+         "voice saw\n  pitch 150\n  duration 0.05\n  env 0 0 1 0\n"
+         "  repeat 3 0.08\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pcm = Render(ParseSfx(c.text, "Notes.sfx"));
+        for (const qm::soundcheck::Click& k : qm::soundcheck::FindClicks(pcm, 1, false))
+            ADD_FAILURE() << "a click at " << 1000.0 * k.frame / kSampleRate << " ms: a step of " << k.step
+                          << " where the steps around it are at most " << k.reference;
+        if (!c.high) continue;
+        // A thump is the wave's middle moving: the mean over 2 ms stays near zero.
+        const size_t window = kSampleRate / 500;
+        int peak = 0;
+        for (std::int16_t x : pcm)
+            peak = std::max(peak, std::abs(static_cast<int>(x)));
+        double sum = 0, worst = 0;
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            sum += pcm[i] - (i >= window ? pcm[i - window] : 0);
+            worst = std::max(worst, std::abs(sum) / window);
+        }
+        EXPECT_LT(worst, 0.08 * peak) << "the middle moves by " << worst << " of a peak of " << peak;
+    }
+}
+
+// The set's rules, each broken once by a set of measured figures made up here.
+TEST(SfxSet, EachBrokenRuleIsOneLineNamingTheSound) {
+    auto figure = [](const char* name, Kind kind, double lufs) {
+        Figure f;
+        f.name = name;
+        f.kind = kind;
+        f.stats.lufs = lufs;
+        return f;
+    };
+    const std::vector<Figure> sound = {figure("Jump", Kind::Other, -14), figure("Coin", Kind::Pickup, -13),
+                                       figure("Hurt", Kind::Hit, -14), figure("Walk", Kind::Step, -17),
+                                       figure("Rain", Kind::Hum, -19)};
+    EXPECT_TRUE(CheckSet(sound).empty());
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Figure>&)> change;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"too loud", [](auto& s) { s[0].stats.lufs = -12.5; },
+         "Jump.sfx: -12.5 LUFS, 6.5 dB louder than Rain (-19.0 LUFS); the set spans at most 6 dB"},
+        {"a step as loud as a hit", [](auto& s) { s[3].stats.lufs = -14.5; },
+         "Walk.sfx: a step at -14.5 LUFS is not 1 dB under the hit Hurt (-14.0 LUFS)"},
+        {"a hum over a pickup", [&](auto& s) { s[4].stats.lufs = -13.5, s[1].stats.lufs = -14.2; },
+         "Rain.sfx: a hum at -13.5 LUFS is not 1 dB under the pickup Coin (-14.2 LUFS)"},
+        {"a click",
+         [](auto& s) {
+             s[2].clicks.push_back({2205, 0, 9000, 1200});
+         },
+         "Hurt.sfx: a click at 50.0 ms (a step of 9000 where the steps around it are at most 1200)"},
+        {"a loop with a gap", [](auto& s) { s[4].loop = true, s[4].trailingSilence = 0.05; },
+         "Rain.sfx: the loop starts with 0 ms and ends with 50 ms of silence (at most 10 ms)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Figure> broken = sound;
+        c.change(broken);
+        EXPECT_EQ(CheckSet(broken), std::vector<std::string>{c.says});
+    }
+    const std::string table = LoudnessTable(sound);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 6);
+    EXPECT_NE(table.find("Walk\tstep\t0.000\t-120.00\t-120.0\t-17.0\t0\n"), std::string::npos) << table;
+}
+
+// The build's own renders pass the sound check: the table it wrote lists every sound, and
+// measuring the files again breaks no rule.
+TEST(SfxContent, TheRenderedSetPassesTheSoundCheck) {
+    std::vector<Figure> figures;
+    std::vector<std::string> names = SoundTypeNames();
+    std::sort(names.begin(), names.end()); // the table's order: the files' names
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Sound sound = LoadSfx(fs::path(QM_SFX_SOUNDS) / (name + ".sfx"));
+        const fs::path wav = fs::path(QM_SFX_RENDERED) / (name + ".wav");
+        ASSERT_TRUE(fs::exists(wav));
+        figures.push_back(MeasureRendered(name, sound, ReadWav(wav)));
+        EXPECT_EQ(ReadWav(wav), Render(sound)); // the file is this build's render
+    }
+    EXPECT_EQ(CheckSet(figures), std::vector<std::string>{});
+    const std::string table = ReadText(fs::path(QM_SFX_RENDERED) / "Loudness.tsv");
+    EXPECT_EQ(table, LoudnessTable(figures));
 }
 
 } // namespace
