@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -586,7 +587,29 @@ Stats Measure(const Audio& audio) {
     const auto p99 = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100);
     std::nth_element(steps.begin(), p99, steps.end());
     s.p99Step = *p99;
+    s.clicks = soundcheck::FindClicks(audio.samples, audio.channels, true);
+    s.leadingSilence = soundcheck::LeadingSilence(audio.samples, audio.channels);
+    s.trailingSilence = soundcheck::TrailingSilence(audio.samples, audio.channels);
+    s.lufs = soundcheck::Loudness(audio.samples, audio.channels);
     return s;
+}
+
+std::string LoopFault(const Stats& stats) {
+    std::ostringstream out;
+    if (stats.loopStep > stats.maxStep)
+        out << "the loop point clicks (step " << stats.loopStep << ", largest inside " << stats.maxStep
+            << ")";
+    else if (!stats.clicks.empty())
+        out << stats.clicks.size() << " click" << (stats.clicks.size() > 1 ? "s" : "") << ", the first at "
+            << std::fixed << std::setprecision(3)
+            << static_cast<double>(stats.clicks.front().frame) / kSampleRate << " s (a step of "
+            << stats.clicks.front().step << " where the steps around it are at most "
+            << stats.clicks.front().reference << ")";
+    else if (stats.leadingSilence + stats.trailingSilence > kMaxLoopGapSeconds)
+        out << "the loop ends with " << std::lround(1000 * stats.trailingSilence) << " ms and starts with "
+            << std::lround(1000 * stats.leadingSilence) << " ms of silence (at most "
+            << std::lround(1000 * kMaxLoopGapSeconds) << " ms together: a gap each time round)";
+    return out.str();
 }
 
 void WriteWav(const Audio& audio, const std::filesystem::path& path) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/soundcheck/SoundCheck.h"
+
 namespace qm::music {
 
 constexpr int kSampleRate = 44100;
@@ -107,10 +109,19 @@ Audio Render(const Song& song);
 struct Stats {
     double seconds = 0.0;
     double peakDb = -120.0;
-    int loopStep = 0;     // largest sample difference across the loop point (last -> first)
-    int maxStep = 0;      // largest difference between neighbouring samples inside the song
-    double p99Step = 0.0; // 99th percentile of neighbouring differences
+    int loopStep = 0;                      // largest sample difference across the loop point (last -> first)
+    int maxStep = 0;                       // largest difference between neighbouring samples inside the song
+    double p99Step = 0.0;                  // 99th percentile of neighbouring differences
+    std::vector<soundcheck::Click> clicks; // taken round the loop point too
+    double leadingSilence = 0.0, trailingSilence = 0.0; // seconds: a gap each time the loop comes round
+    double lufs = -120.0;
 };
+// The most silence a song may carry at its end and its start together: a shorter gap is heard as
+// a note's articulation, a longer one as the song stopping before it starts again.
+constexpr double kMaxLoopGapSeconds = 0.05;
+// Empty when the render may be written, else what is wrong with it in one line (a click, with
+// where it is, or a gap at the loop point).
+std::string LoopFault(const Stats& stats);
 Stats Measure(const Audio& audio);
 
 void WriteWav(const Audio& audio, const std::filesystem::path& path);

@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
         }
         const Audio audio = Render(song);
         const Stats stats = Measure(audio);
-        if (stats.loopStep > stats.maxStep) {
-            std::cerr << score << ": the loop point clicks (step " << stats.loopStep << ", largest inside "
-                      << stats.maxStep << ")\n";
+        if (const std::string fault = LoopFault(stats); !fault.empty()) {
+            std::cerr << score << ": " << fault << "\n";
             return 1;
         }
         if (!check) {
@@ -87,11 +86,11 @@ int main(int argc, char** argv) {
         }
         if (!quiet) {
             std::printf(
-                "%s: %.2f s, %d/%d at %g bpm%s%s, peak %.2f dBFS, loop step %d (neighbours: p99 %.0f, "
-                "max %d)\n",
+                "%s: %.2f s, %d/%d at %g bpm%s%s, peak %.2f dBFS, %.1f LUFS, loop step %d (neighbours: "
+                "p99 %.0f, max %d)\n",
                 song.title.empty() ? score.c_str() : song.title.c_str(), stats.seconds, song.beats,
                 song.beatUnit, song.tempo, song.key.empty() ? "" : " in ", song.key.c_str(), stats.peakDb,
-                stats.loopStep, stats.p99Step, stats.maxStep);
+                stats.lufs, stats.loopStep, stats.p99Step, stats.maxStep);
         }
     } catch (const ScoreError& e) {
         std::cerr << e.what() << "\n";

@@ -225,8 +225,31 @@ TEST(MusicContent, EveryScoreRendersASeamlessLoopOfTheRightLength) {
         }
         EXPECT_LE(stats.peakDb, -1.0);
         EXPECT_LE(stats.loopStep, stats.p99Step) << "largest inside " << stats.maxStep;
+        EXPECT_EQ(LoopFault(stats), ""); // no click anywhere, no gap at the loop point
     }
     EXPECT_GT(count, 0);
+}
+
+// A song that stops before its end (a last bar ending in a rest) comes round with a gap: the
+// program refuses it, saying how long the gap is; held on into the start, the same song joins.
+TEST(MusicRender, ASilentGapAtTheLoopPointIsRefused) {
+    const std::string head = "tempo 120\ntime 4/4\nvoice lead pulse volume 0.5 release 0.05\n"
+                             "voice bass triangle volume 0.5 gate 1 release 0.05\n";
+    const fs::path gap = WriteFile("gap.score", head + "pattern a\n  a4:4 c5 e5 r |\nend\n"
+                                                       "pattern b\n  a2:2 e2:4 r |\nend\n"
+                                                       "order lead a*2\norder bass b*2\n");
+    const Stats stats = Measure(Render(LoadScore(gap)));
+    EXPECT_NEAR(stats.trailingSilence, 0.5 - 0.05, 0.01);
+    EXPECT_NE(LoopFault(stats).find("the loop ends with 4"), std::string::npos) << LoopFault(stats);
+    const RunResult r = RunTool("--check " + gap.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output.rfind(gap.string() + ": the loop ends with ", 0), 0u) << r.output;
+    const fs::path joined = WriteFile("joined.score", head + "pattern a\n  a4:4 c5 e5 g4 |\nend\n"
+                                                             "pattern b\n  a2:2 e2:2 |\nend\n"
+                                                             "order lead a*2\norder bass b*2\n");
+    const Stats held = Measure(Render(LoadScore(joined)));
+    EXPECT_EQ(LoopFault(held), "");
+    EXPECT_EQ(RunTool("--check " + joined.string()).status, 0);
 }
 
 TEST(MusicContent, TableGivesEveryLevelAnExistingSongAndAmbience) {
