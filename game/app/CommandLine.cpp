@@ -38,6 +38,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
             out.fullscreen = true;
         } else if (arg == "--touch") {
             out.touch = true;
+        } else if (arg == "--verbose") {
+            out.verbose = true;
         } else if (arg == "--developer") {
             out.developer = true;
         } else if (arg == "--headless") {
@@ -124,7 +126,12 @@ Usage: quillmoor [options]
                         write the drawn frame FRAME (default: the last one) to FILE as PNG;
                         the first frame is 0, as in replays, so --frames 600 ends with frame 599
   --dump-state FILE     write the game's state as JSON to FILE when the run ends
+  --verbose             print every log line to the terminal, not only the errors
   --help                this text
+
+The log: every line goes to quillmoor.log in the data folder (the one --data-dir sets); the two
+runs before it are kept as quillmoor.log.1 and quillmoor.log.2, and a file that grows past 1 MiB
+is set aside in the same way. The terminal shows the errors, and with --verbose every line.
 
 Replay files: a header line, then one line per frame on which a control changes:
   {"replay": 1, "seed": 7, "scene": "W01L01", "width": 1920, "height": 1080}

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string screenshotFile;
     std::optional<int64_t> screenshotFrame; // counting from 0; without: the last frame
     std::string dumpStateFile;
+    bool verbose = false; // every log line to the terminal too, not only the errors
     bool help = false;
 
     // Fills `out` from argv; false with one clear line in *error for a bad

@@ -71,8 +71,21 @@ int RunGame(const CommandLine& cmd) {
         return Fail(2, "quillmoor: " + where + "there is no scene named \"" + scene + "\"");
     }
 
+    // The log goes to a file in the data folder; the terminal shows its errors (all of it with
+    // --verbose), so that the stored records read on a first launch stay out of the way.
+    qm::Log::SetTerminal(cmd.verbose ? qm::LogTerminal::Everything : qm::LogTerminal::Errors);
+    const std::string dataDir = cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir;
     std::string error;
-    if (!qm::platform::Init(cmd.headless, &error)) return Fail(1, "quillmoor: " + error);
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (!qm::Log::OpenFile(dataDir, "quillmoor.log", &error))
+            qm::Log::Error("No log file (the errors still come here): " + error);
+    }
+    if (!qm::platform::Init(cmd.headless, &error)) {
+        qm::Log::CloseFile();
+        return Fail(1, "quillmoor: " + error);
+    }
 
     SessionOptions opts;
     opts.headless = cmd.headless;
@@ -86,8 +99,7 @@ int RunGame(const CommandLine& cmd) {
     opts.touch = cmd.touch;
     opts.developer = cmd.developer;
     opts.seed = cmd.seed ? *cmd.seed : (replay && replay->header.seed ? *replay->header.seed : 0);
-    opts.store =
-        qm::OpenStore(cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir, &opts.storeNotice);
+    opts.store = qm::OpenStore(dataDir, &opts.storeNotice);
     int code = 0;
     {
         GameSession session(std::move(opts));
@@ -162,5 +174,6 @@ int RunGame(const CommandLine& cmd) {
     }
     qm::SetStore(nullptr);
     qm::platform::Shutdown();
+    qm::Log::CloseFile();
     return code;
 }

@@ -197,11 +197,38 @@ TEST_F(CommandLineRun, FramesCountFromZero) {
 TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
     RunResult r = RunGameBinary("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt :
-         {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer", "--headless",
-          "--frames", "--seed", "--record", "--replay", "--screenshot", "--dump-state", "--help"})
+    for (const char* opt : {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer",
+                            "--headless", "--frames", "--seed", "--record", "--replay", "--screenshot",
+                            "--dump-state", "--verbose", "--help"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
     EXPECT_NE(r.output.find("frames count from 0"), std::string::npos) << r.output;
+}
+
+// A first launch writes the stored records it makes into the log file, not onto the terminal;
+// --verbose shows every line there too; the run before is kept beside the new log.
+TEST_F(CommandLineRun, TheLogGoesToTheDataFolderAndTheTerminalShowsItsErrors) {
+    const std::string run = "--headless --scene TestingGround --frames 3 --data-dir " + P("data");
+    const RunResult first = RunGameBinary(run);
+    ASSERT_EQ(first.code, 0) << first.output;
+    EXPECT_EQ(first.output, "");
+    const std::string log = Slurp(dir / "data" / "quillmoor.log");
+    EXPECT_NE(log.find("CREATED NEW GAME DATA: {"), std::string::npos) << log;
+    EXPECT_NE(log.find("Saving to " + P("data") + "/quillmoor.db"), std::string::npos) << log;
+
+    const RunResult verbose = RunGameBinary(run + " --verbose");
+    ASSERT_EQ(verbose.code, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("LOADED GAME DATA: {"), std::string::npos) << verbose.output;
+    EXPECT_NE(Slurp(dir / "data" / "quillmoor.log").find("LOADED GAME DATA: {"), std::string::npos);
+    EXPECT_NE(Slurp(dir / "data" / "quillmoor.log.1").find("CREATED NEW GAME DATA: {"), std::string::npos);
+
+    // A folder in the log's place: the game runs on and says so in one line on the terminal.
+    fs::create_directories(dir / "other" / "quillmoor.log");
+    const RunResult refused =
+        RunGameBinary("--headless --scene TestingGround --frames 3 --data-dir " + P("other"));
+    ASSERT_EQ(refused.code, 0) << refused.output;
+    EXPECT_EQ(refused.output, "[error] No log file (the errors still come here): " + P("other") +
+                                  "/quillmoor.log: is not a plain file\n");
+    EXPECT_TRUE(fs::is_directory(dir / "other" / "quillmoor.log"));
 }
 
 } // namespace
