@@ -152,6 +152,47 @@ void InputAction::OnControlChanged(ControlId changed) {
     }
 }
 
+bool InputAction::ApplyBindingOverride(std::size_t index, std::string_view path) {
+    if (index >= bindings_.size()) return false;
+    auto control = FindControl(path);
+    if (!control) return false;
+    InputBinding& b = bindings_[index];
+    auto original = FindControl(b.path);
+    if (original && *original == *control) {
+        b.overridePath.clear();
+    } else {
+        b.overridePath = ControlPath(*control);
+    }
+    b.control = *control;
+    map_->SyncBinding(b);
+    Refresh();
+    return true;
+}
+
+void InputAction::RemoveBindingOverride(std::size_t index) {
+    if (index >= bindings_.size() || bindings_[index].overridePath.empty()) return;
+    ApplyBindingOverride(index, bindings_[index].path);
+}
+
+void InputAction::RemoveAllBindingOverrides() {
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+        RemoveBindingOverride(i);
+}
+
+std::string_view InputAction::EffectivePath(std::size_t index) const {
+    if (index >= bindings_.size()) return {};
+    const InputBinding& b = bindings_[index];
+    return b.overridePath.empty() ? std::string_view(b.path) : std::string_view(b.overridePath);
+}
+
+std::vector<std::size_t> InputAction::BindingIndices(DeviceKind device) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        if (bindings_[i].control >= 0 && ControlDevice(bindings_[i].control) == device) out.push_back(i);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------- InputActionMap
 
 InputActionMap::InputActionMap(InputActionAsset& asset, std::string name, std::string id)
@@ -207,6 +248,15 @@ bool InputActionMap::AddBinding(InputBinding binding) {
     return true;
 }
 
+void InputActionMap::SyncBinding(const InputBinding& binding) {
+    for (InputBinding& b : bindings_) {
+        if (b.id == binding.id && b.action == binding.action) {
+            b.overridePath = binding.overridePath;
+            b.control = binding.control;
+        }
+    }
+}
+
 // -------------------------------------------------------------------------------------- InputActionAsset
 
 InputActionAsset::InputActionAsset(std::string name) : name_(std::move(name)) {}
@@ -247,6 +297,11 @@ std::vector<InputAction*> InputActionAsset::AllActions() const {
         out.insert(out.end(), actions.begin(), actions.end());
     }
     return out;
+}
+
+void InputActionAsset::RemoveAllBindingOverrides() {
+    for (InputAction* a : AllActions())
+        a->RemoveAllBindingOverrides();
 }
 
 bool InputActionAsset::Contains(const InputAction& action) const {

@@ -41,7 +41,9 @@ struct InputBinding {
     std::string name;
     std::string id;
     std::string path; // as written in the description
-    ControlId control = -1;
+    // The path that replaces it (the player's choice), empty when none does.
+    std::string overridePath;
+    ControlId control = -1;          // the control of the override if there is one, else of the path
     std::string action;              // name of the action in the same map
     std::vector<std::string> groups; // the description's "groups", split at ';'
 };
@@ -108,6 +110,17 @@ class InputAction final : private ControlWatcher {
     }
     ControlId ActiveControl() const { return activeControl_; }
 
+    // Binding overrides: the control of binding `index` (of Bindings()) becomes that of `path`; the
+    // description's path stays as the default. False, and nothing changed, for an index out of range or
+    // an unknown path. An override of the default's own path removes the override.
+    bool ApplyBindingOverride(std::size_t index, std::string_view path);
+    void RemoveBindingOverride(std::size_t index);
+    void RemoveAllBindingOverrides();
+    // The path in effect: the override's, else the description's.
+    std::string_view EffectivePath(std::size_t index) const;
+    // The indices of Bindings() whose controls are on this device, in order.
+    std::vector<std::size_t> BindingIndices(DeviceKind device) const;
+
     Callbacks started;
     Callbacks performed;
     Callbacks canceled;
@@ -167,6 +180,10 @@ class InputActionMap {
     bool AddBinding(InputBinding binding);
 
   private:
+    friend class InputAction;
+    // Its copy of an action's binding follows an override.
+    void SyncBinding(const InputBinding& binding);
+
     InputActionAsset* asset_;
     std::string name_;
     std::string id_;
@@ -203,6 +220,8 @@ class InputActionAsset {
     // "Map/Action", or "Action" for the first action of that name in any map.
     InputAction* FindAction(std::string_view name) const;
     std::vector<InputAction*> AllActions() const;
+    // Every action's binding overrides removed.
+    void RemoveAllBindingOverrides();
     bool Contains(const InputAction& action) const;
     const std::vector<std::string>& ControlSchemes() const { return controlSchemes_; }
 

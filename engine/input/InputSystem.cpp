@@ -168,6 +168,9 @@ InputSystem::InputSystem()
       watchesByControl_(static_cast<std::size_t>(ControlCount())) {
     present_[static_cast<std::size_t>(DeviceKind::Keyboard)] = true;
     present_[static_cast<std::size_t>(DeviceKind::Mouse)] = true;
+    // Face buttons by their place on every pad (the lowest is always buttonSouth), as the game's
+    // bindings and the names it shows for them expect.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
 }
 
 InputSystem::~InputSystem() {
@@ -248,6 +251,7 @@ bool InputSystem::HandleEvent(const SDL_Event& event) {
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+        NotePadType(event.cbutton.which);
         int b = event.cbutton.button;
         if (b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX && sdl.byButton[static_cast<std::size_t>(b)] >= 0) {
             QueueControl(sdl.byButton[static_cast<std::size_t>(b)],
@@ -319,9 +323,16 @@ void InputSystem::OnControllerAdded(int deviceIndex) {
     }
     instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     controllers_.emplace_back(instance, controller);
+    padType_ = SDL_GameControllerGetType(controller);
     const char* name = SDL_GameControllerName(controller);
     Log::Info(std::string("input: gamepad connected: ") + (name != nullptr ? name : "(unnamed)"));
     SetDevicePresent(DeviceKind::Gamepad, true);
+}
+
+void InputSystem::NotePadType(SDL_JoystickID instance) {
+    for (const auto& c : controllers_) {
+        if (c.first == instance) padType_ = SDL_GameControllerGetType(c.second);
+    }
 }
 
 void InputSystem::OnControllerRemoved(SDL_JoystickID instance) {

@@ -84,6 +84,10 @@ class InputSystem {
     void SetStickDeadZone(float deadZone) { stickDeadZone_ = deadZone; }
     float StickDeadZone() const { return stickDeadZone_; }
     int OpenControllerCount() const { return static_cast<int>(controllers_.size()); }
+    // The kind of pad whose button was pressed last (else the one opened last), which the names of its
+    // buttons follow; unknown before any. SetGamepadType stands in for an injected pad.
+    SDL_GameControllerType GamepadType() const { return padType_; }
+    void SetGamepadType(SDL_GameControllerType type) { padType_ = type; }
 
     // --- Injection (tests, replays): the same queue as SDL events --------------------------------------
     // False (and an error logged) for an unknown path. Values are clamped to the control's range.
@@ -165,6 +169,7 @@ class InputSystem {
     void UpdateStickDirections();
     void OnControllerAdded(int deviceIndex);
     void OnControllerRemoved(SDL_JoystickID instance);
+    void NotePadType(SDL_JoystickID instance);
     int FingerId(SDL_TouchID touch, SDL_FingerID finger, bool allocate);
 
     struct Watch {
@@ -200,6 +205,7 @@ class InputSystem {
     bool mouseFingerDown_ = false;
 
     std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers_;
+    SDL_GameControllerType padType_ = SDL_CONTROLLER_TYPE_UNKNOWN;
     std::vector<Finger> fingers_;
 
     CallbackList<DeviceKind> lastUsedChanged_;

@@ -182,9 +182,12 @@ TEST_F(SdlEvents, FingersBecomeTouchesInScreenPixels) {
 
 class VirtualGamepad {
   public:
-    VirtualGamepad() {
+    // A USB vendor and product make SDL take it for that pad (its controller type).
+    explicit VirtualGamepad(Uint16 vendor = 0, Uint16 product = 0) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.vendor_id = vendor;
+        desc.product_id = product;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
@@ -217,6 +220,36 @@ class VirtualGamepad {
     SDL_JoystickID instance_ = -1;
     SDL_Joystick* joystick_ = nullptr;
 };
+
+TEST_F(SdlEvents, ThePadInUseGivesTheKindItsButtonsAreNamedFor) {
+    EXPECT_EQ(input.GamepadType(), SDL_CONTROLLER_TYPE_UNKNOWN) << "no pad yet";
+    struct Case {
+        Uint16 vendor, product;
+        SDL_GameControllerType type;
+    };
+    const Case cases[] = {
+        {0x054c, 0x09cc, SDL_CONTROLLER_TYPE_PS4},                 // a second DualShock 4
+        {0x045e, 0x02ea, SDL_CONTROLLER_TYPE_XBOXONE},             // an Xbox One pad
+        {0x057e, 0x2009, SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO}, // a Switch Pro pad
+        {0, 0, SDL_CONTROLLER_TYPE_VIRTUAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        VirtualGamepad pad(c.vendor, c.product);
+        if (!pad.Ok()) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+        Pump();
+        input.Update();
+        EXPECT_EQ(input.GamepadType(), c.type) << "on opening";
+        input.SetGamepadType(SDL_CONTROLLER_TYPE_UNKNOWN);
+        pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+        Pump();
+        EXPECT_EQ(input.GamepadType(), c.type) << "on a press";
+        pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+        pad.Unplug();
+        Pump();
+        input.Update();
+    }
+}
 
 TEST_F(SdlEvents, VirtualGamepadButtonsAndSticks) {
     VirtualGamepad pad;
