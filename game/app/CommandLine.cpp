@@ -144,5 +144,6 @@ touch positions are pixels of the header's screen, origin top left. The header m
 
 Keys: A/D or arrows walk, W or Up jumps, Space shoots, E uses a door.
 Gamepad: d-pad or left stick walks, South jumps, West shoots, North uses a door.
+(These are the defaults; the pause menu's controls page changes them.)
 )";
 }

@@ -15,7 +15,11 @@ class GamepadUiButton : public qm::Behaviour {
     void Deselect();
     bool selected() const { return _selected; }
 
-    void Awake() override { _startingScale = transform().localScale(); }
+    // An item chosen before its page first shows keeps the scale it had when chosen, not
+    // one in the middle of its pulse.
+    void Awake() override {
+        if (_startingScale == qm::Vec3{0, 0, 0}) _startingScale = transform().localScale();
+    }
 
   private:
     bool _selected = false;

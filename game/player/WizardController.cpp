@@ -9,6 +9,7 @@
 #include "engine/render/Animator.h"
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
+#include "game/player/ControlBindings.h"
 #include "game/player/PlayerControlls.h"
 #include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardLife.h"
@@ -91,6 +92,11 @@ void WizardController::InitWizard() {
 
 void WizardController::SetupControls() {
     Controls = std::make_unique<PlayerControlls>();
+    // The player's own keys and buttons, now and whenever they are changed.
+    ControlBindings::ApplyTo(*Controls->asset);
+    ControlBindings::Changed.Add(this, [this] {
+        if (Controls) ControlBindings::ApplyTo(*Controls->asset);
+    });
     PlayerControlls::GameplayActions g = Controls->Gameplay();
     using Ctx = const qm::CallbackContext&;
     g.Jump()->performed.Add([this](Ctx) { Jump(); });

@@ -19,6 +19,7 @@
 #include "game/camera/CameraSettingsPanel.h"
 #include "game/player/ChangeButtonSizeController.h"
 #include "game/player/GamepadUiButton.h"
+#include "game/prefabs/ControlsPage.h"
 #include "game/prefabs/MenuPages.h"
 #include "game/prefabs/MenuParts.h"
 #include "game/ui/MainUIController.h"
@@ -63,15 +64,19 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
     c.WebOptionalPanel = web;
     web->SetActive(false);
     // The settings pages' openers, each hooked to its page as the page is built.
-    const qm::Vec2 opener{240, 96};
-    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, opener, {-390, -330}));
+    const qm::Vec2 opener{200, 96};
+    const int openerText = 40;
+    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, opener, {-424, -330}, openerText));
     Item& camera = items.back();
-    items.push_back(Button(look, c, page, "SoundButton", "Sound", top, opener, {-130, -330}));
+    items.push_back(Button(look, c, page, "SoundButton", "Sound", top, opener, {-212, -330}, openerText));
     Item& sound = items.back();
-    items.push_back(Button(look, c, mobile, "TouchButton", "Touch", top, opener, {130, -330}));
+    items.push_back(Button(look, c, mobile, "TouchButton", "Touch", top, opener, {0, -330}, openerText));
     Item& touch = items.back();
-    items.push_back(Button(look, c, page, "AssistsButton", "Assists", top, opener, {390, -330}));
+    items.push_back(Button(look, c, page, "AssistsButton", "Assists", top, opener, {212, -330}, openerText));
     Item& assists = items.back();
+    items.push_back(
+        Button(look, c, page, "ControlsButton", "Controls", top, opener, {424, -330}, openerText));
+    Item& controls = items.back();
 
     // The master volume: its row is the item, the slider its value.
     qm::GameObject* volumeRow = Rect(page, "VolumeRow", top, {1020, 110}, {0, -470});
@@ -101,15 +106,16 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
            {0, 70});
 
     Row({&resume, &town, &shop});
-    Row({&camera, &sound, &touch, &assists});
-    // Straight up and down between the two rows; the last opener goes up to the shop too.
+    Row({&camera, &sound, &touch, &assists, &controls});
+    // Straight up and down between the two rows; the last openers go up to the shop too.
     for (auto [a, b] : {std::pair{&resume, &camera}, std::pair{&town, &sound}, std::pair{&shop, &touch}}) {
         a->menu->Down = b->gp;
         b->menu->Up = a->gp;
     }
     assists.menu->Up = shop.gp;
+    controls.menu->Up = shop.gp;
     // Volume sits between the settings and the bottom row; the bottom row's moves are the menu's own.
-    for (Item* i : {&camera, &sound, &touch, &assists})
+    for (Item* i : {&camera, &sound, &touch, &assists, &controls})
         i->menu->Down = volumeGP;
     volume.menu->Up = sound.gp;
 }
@@ -199,11 +205,12 @@ void BuildPauseMenu(const Look& look, MainUIController& c, qm::GameObject& ui) {
             if (i.go->name() == name) return i;
         return items.front();
     };
-    // Page 0 the camera's, page 1 the sound's, then the touch buttons' and the assists'.
+    // Page 0 the camera's, page 1 the sound's, then the touch buttons', the assists' and the controls'.
     BuildCameraPage(look, c, panel, opener("CameraButton"));
     BuildSoundPage(look, c, panel, opener("SoundButton"));
     BuildTouchButtonsPage(look, c, panel, opener("TouchButton"));
     BuildAssistsPage(look, c, panel, opener("AssistsButton"));
+    BuildControlsPage(look, c, panel, opener("ControlsButton"));
     BuildDialog(look, c, panel);
     panel->SetActive(false);
 }

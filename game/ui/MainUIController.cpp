@@ -99,7 +99,7 @@ void MainUIController::InitUI() {
 
 void MainUIController::Update() {
     if (SpeedrunManager::SpeedRunActive) UpdateSpeedrunTime();
-    if (qm::InputSystem* input = qm::InputSystem::Current()) {
+    if (qm::InputSystem* input = qm::InputSystem::Current(); input && !(InputGrab && InputGrab(*input))) {
         if (input->DevicePresent(qm::DeviceKind::Gamepad)) ListenForGamepadControl();
         if (input->DevicePresent(qm::DeviceKind::Keyboard)) ListenForKeyboardControl(*input);
     }

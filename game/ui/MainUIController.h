@@ -90,6 +90,10 @@ class MainUIController : public qm::Behaviour {
         qm::Ref<GamepadUiButton> FirstItem;
     };
     std::vector<SettingsPage> SettingsPages;
+    // A page that takes the keys and the pad for itself for a while (the controls page
+    // while it waits for a press): asked first each frame, and while it answers true
+    // the menu's own keys and buttons do nothing.
+    std::function<bool(qm::InputSystem&)> InputGrab;
     qm::Ref<qm::UIText> FPSText;
     // Where the secret-word check plugs in: it gets the typed word and a callback for
     // its answer. Without one, every word is answered at once (and the panel closes).

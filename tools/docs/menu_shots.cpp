@@ -1,7 +1,7 @@
 // Screenshots of the in-game menus for the README: the pause menu, its dialog and
-// camera page, the touch-button editor, a hit flash, the secret banner, the touch-button
-// and assists pages and the touch buttons at their largest, each at a few screen sizes,
-// in the first level of the moor.
+// camera page, the controls page waiting for a key, the touch-button editor, a hit flash, the secret banner,
+// the touch-button and assists pages and the touch buttons at their largest, each at a few screen sizes, in
+// the first level of the moor.
 //
 //     qm_menu_shots OUT_DIR [WxH...]      (default sizes: 1920x1080 1280x720 2340x1080)
 //
@@ -15,10 +15,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/ui/UIRect.h"
 #include "game/app/GameSession.h"
 #include "game/player/GamepadUiButton.h"
 #include "game/player/TouchButtonSettings.h"
 #include "game/state/AssistSettings.h"
+#include "game/ui/ControlsPanel.h"
 #include "game/ui/MainUIController.h"
 
 namespace {
@@ -31,7 +33,19 @@ struct Shot {
     // Stored settings the run starts with, and whether it is played by touch.
     std::vector<std::pair<std::string, int>> settings = {};
     bool touch = false;
+    // What the player does next, once those frames have passed, and the frames after it.
+    std::function<void(MainUIController&)> then = nullptr;
+    int thenFrames = 0;
 };
+
+// The index of the controls page among the menu's settings pages.
+size_t ControlsPage(MainUIController& ui) {
+    for (size_t i = 0; i < ui.SettingsPages.size(); ++i) {
+        qm::UIRect* panel = ui.SettingsPages[i].Panel.get();
+        if (panel && panel->gameObject()->GetComponent<ControlsPanel>()) return i;
+    }
+    return ui.SettingsPages.size();
+}
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
     SessionOptions o;
@@ -56,6 +70,10 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
     }
     shot.act(*ui);
     session.Frames(shot.frames);
+    if (shot.then) {
+        shot.then(*ui);
+        session.Frames(shot.thenFrames);
+    }
     qm::RenderSystem* render = session.render();
     render->RequestCapture();
     session.Frame();
@@ -113,6 +131,27 @@ int main(int argc, char** argv) {
              ui.ShowSettingsPage(0);
          },
          40},
+        {"controls",
+         [&](MainUIController& ui) {
+             open(ui);
+             ui.SelectGPButton(ui.ExitGameGPButton.get());
+             if (size_t i = ControlsPage(ui); i < ui.SettingsPages.size()) ui.ShowSettingsPage(i);
+         },
+         40,
+         {},
+         false,
+         // Jump's keys chosen: the page waits for the key.
+         [](MainUIController& ui) {
+             size_t index = ControlsPage(ui);
+             if (index >= ui.SettingsPages.size()) return;
+             auto* page = ui.SettingsPages[index].Panel->gameObject()->GetComponent<ControlsPanel>();
+             for (size_t i = 0; i < page->Rows.size(); ++i) {
+                 if (page->Rows[i].action != "Jump") continue;
+                 ui.SelectGPButton(page->Rows[i].KeyboardCell.get());
+                 page->Choose(i, qm::DeviceKind::Keyboard);
+             }
+         },
+         10},
         {"layout", [&](MainUIController& ui) { ui.ShowButtonsPositionManager(); }, 40},
         {"hit", [](MainUIController& ui) { ui.FlashDamage(); }, 2},
         {"secret", [](MainUIController& ui) { ui.SecretFound(); }, 30},
