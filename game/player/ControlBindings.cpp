@@ -1,5 +1,6 @@
 #include "game/player/ControlBindings.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -173,6 +174,31 @@ std::string ControlBindings::Names(std::string_view action, qm::DeviceKind devic
         if (!out.empty()) out += separator;
         out += qm::ControlDisplayName(a->Bindings()[i].control, pad);
     }
+    return out;
+}
+
+std::string ControlBindings::Fill(std::string_view text, SDL_GameControllerType pad) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t open = text.find('{', at);
+        size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) break;
+        out.append(text.substr(at, open - at));
+        std::string_view inside = text.substr(open + 1, close - open - 1);
+        std::string names;
+        for (auto [prefix, device] : {std::pair{std::string_view("keys:"), qm::DeviceKind::Keyboard},
+                                      std::pair{std::string_view("pad:"), qm::DeviceKind::Gamepad}}) {
+            if (inside.substr(0, prefix.size()) == prefix)
+                names = Names(inside.substr(prefix.size()), device, pad);
+        }
+        if (names.empty())
+            out.append(text.substr(open, close - open + 1));
+        else
+            out += names;
+        at = close + 1;
+    }
+    out.append(text.substr(std::min(at, text.size())));
     return out;
 }
 

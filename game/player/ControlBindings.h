@@ -65,6 +65,10 @@ class ControlBindings {
     static std::string Names(std::string_view action, qm::DeviceKind device,
                              SDL_GameControllerType pad = SDL_CONTROLLER_TYPE_UNKNOWN,
                              std::string_view separator = " / ");
+    // The text with each "{keys:Action}" and "{pad:Action}" replaced by the names of
+    // that action's keys or pad buttons ("{keys:Jump} to jump" reads "W / ↑ to jump");
+    // anything else in braces stays as written.
+    static std::string Fill(std::string_view text, SDL_GameControllerType pad = SDL_CONTROLLER_TYPE_UNKNOWN);
     // The label of an action on the controls page ("Jump"), or its name.
     static std::string Label(std::string_view action);
 

@@ -2,16 +2,20 @@
 // game's font, for the tutorial's lessons and the names of the hubs' doors.
 //
 // The words are the sign's property "Text". The level sketches cannot write a space
-// inside a property, so an underscore stands for one; a "|" begins a new line.
+// inside a property, so an underscore stands for one; a "|" begins a new line;
+// "{keys:Jump}" and "{pad:Jump}" name the keys and the pad button the player has for
+// that action now (see ControlBindings::Fill).
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/player/ControlBindings.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/WorldLabel.h"
 
@@ -54,16 +58,21 @@ class SignWords : public qm::Behaviour {
 
   private:
     void Refresh() {
-        if (Text != _written) Write();
+        std::string shown = Text;
+        if (shown.find('{') != std::string::npos) {
+            qm::InputSystem* input = qm::InputSystem::Current();
+            shown = ControlBindings::Fill(shown, input ? input->GamepadType() : SDL_CONTROLLER_TYPE_UNKNOWN);
+        }
+        if (shown != _written) Write(shown);
         Place();
     }
 
-    void Write() {
+    void Write(const std::string& shown) {
         for (const qm::Ref<qm::GameObject>& line : _lines)
             if (qm::GameObject* o = line.get()) world().Destroy(o);
         _lines.clear();
-        _written = Text;
-        std::vector<std::string> lines = LinesOf(Text);
+        _written = shown;
+        std::vector<std::string> lines = LinesOf(shown);
         for (size_t i = 0; i < lines.size(); ++i) {
             qm::GameObject* o = world().CreateObject("Line " + std::to_string(i + 1), &transform());
             auto* label = o->AddComponent<WorldLabel>();

@@ -1,6 +1,7 @@
 // The notice board: its words, from the property "Text", stand over the board in the
-// game's font, an underscore for a space and "|" between two lines; the lines keep
-// apart and clear of the board at any screen size.
+// game's font, an underscore for a space and "|" between two lines, the player's keys
+// and buttons named where the text asks; the lines keep apart and clear of the board
+// at any screen size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/Properties.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/player/ControlBindings.h"
 #include "game/ui/WorldLabel.h"
 #include "tests/game/support/Harness.h"
 
@@ -61,13 +63,25 @@ TEST_P(SignWording, ShowsItsTextOverTheBoardLineByLine) {
     EXPECT_EQ(Texts(sign), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SignWording,
-                         ::testing::Values(Wording{"", {}}, Wording{"Quillmoor_town", {"Quillmoor town"}},
-                                           Wording{"Words as Tiled writes them",
-                                                   {"Words as Tiled writes them"}},
-                                           Wording{"Up_or_W_to_jump|gamepad:_the_bottom_button",
-                                                   {"Up or W to jump", "gamepad: the bottom button"}},
-                                           Wording{"first||third", {"first", "", "third"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SignWording,
+    ::testing::Values(Wording{"", {}}, Wording{"Quillmoor_town", {"Quillmoor town"}},
+                      Wording{"Words as Tiled writes them", {"Words as Tiled writes them"}},
+                      Wording{"Up_or_W_to_jump|gamepad:_the_bottom_button",
+                              {"Up or W to jump", "gamepad: the bottom button"}},
+                      Wording{"first||third", {"first", "", "third"}},
+                      Wording{"{keys:Shoot}_shoots|{pad:Fly}_{Jump}", {"Space shoots", "{pad:Fly} {Jump}"}}));
+
+TEST(Sign, NamesTheKeysAndButtonsThePlayerHasNow) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    qm::GameObject* sign = MakeSign(h, "{keys:Jump}_to_jump|pad:_{pad:Jump}");
+    EXPECT_EQ(Texts(sign), (std::vector<std::string>{"W / ↑ to jump", "pad: A"}));
+    ControlBindings::Rebind("Jump", qm::DeviceKind::Keyboard, *qm::FindControl("<Keyboard>/s"));
+    h.input().SetGamepadType(SDL_CONTROLLER_TYPE_PS4);
+    h.Step(2);
+    EXPECT_EQ(Texts(sign), (std::vector<std::string>{"S / ↑ to jump", "pad: Cross"}));
+}
 
 TEST(Sign, StandsOnItsFeetWithTheBoardDrawn) {
     Harness h;
