@@ -63,11 +63,11 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 p) {
     if (!parent_) {
-        localPos_ = p;
+        SetLocalPosition(p);
         return;
     }
     Vec2 local = WorldMatrix(parent_).ApplyInverse(p.xy());
-    localPos_ = {local.x, local.y, p.z - parent_->position().z};
+    SetLocalPosition({local.x, local.y, p.z - parent_->position().z});
 }
 
 float Transform::rotation() const {
@@ -81,7 +81,7 @@ float Transform::rotation() const {
 
 void Transform::SetRotation(float deg) {
     if (!parent_) {
-        localRot_ = deg;
+        SetLocalRotation(deg);
         return;
     }
     float pr = parent_->rotation();
@@ -90,7 +90,7 @@ void Transform::SetRotation(float deg) {
     bool mirrored = false;
     for (const Transform* p = parent_; p; p = p->parent_)
         if (Mirrors(p->localScale_)) mirrored = !mirrored;
-    localRot_ = mirrored ? -local : local;
+    SetLocalRotation(mirrored ? -local : local);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -128,6 +128,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Written();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
@@ -186,6 +187,7 @@ GameObject::GameObject(World* world, std::string name)
     : world_(world), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() {
+    if (writtenSlot_ != kUnlisted) world_->Unlist(this);
     // Children are torn down by the world before their parent is released.
     if (transform_.parent_) std::erase(transform_.parent_->children_, &transform_);
     for (Transform* c : transform_.children_)
@@ -202,6 +204,12 @@ void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     if (born_) RefreshActivation();
+}
+
+void GameObject::ListWritten() {
+    if (IsDestroyed()) return; // past syncing: its world has let it go
+    writtenSlot_ = static_cast<uint32_t>(world_->written_.size());
+    world_->written_.push_back(this);
 }
 
 void GameObject::Attach(std::shared_ptr<Behaviour> c) {

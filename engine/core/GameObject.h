@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and their behaviours.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,13 @@ class GameObject;
 class World;
 class Collider2D;
 struct Collision2D;
+namespace physics_detail {
+class Sim;
+}
 
 // Position, z rotation (degrees) and scale relative to the parent; a negative
-// x scale mirrors.
+// x scale mirrors. Every change (pose, scale, parent) lists the object with its world as
+// written, which is how the physics step finds what game code moved.
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -32,11 +37,11 @@ class Transform {
     bool IsChildOf(const Transform* t) const;
 
     Vec3 localPosition() const { return localPos_; }
-    void SetLocalPosition(Vec3 p) { localPos_ = p; }
+    void SetLocalPosition(Vec3 p);
     float localRotation() const { return localRot_; }
-    void SetLocalRotation(float deg) { localRot_ = deg; }
+    void SetLocalRotation(float deg);
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s);
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
@@ -51,6 +56,8 @@ class Transform {
   private:
     friend class GameObject;
     friend class World;
+    friend class physics_detail::Sim; // writes a body's pose back without listing it
+    void Written();
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -146,7 +153,10 @@ class GameObject : public Object {
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    void SetLayer(int l) {
+        layer_ = l;
+        transform_.Written();
+    }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -208,7 +218,11 @@ class GameObject : public Object {
     friend class World;
     friend class Behaviour;
     friend class Transform;
+    friend class physics_detail::Sim;
+    static constexpr uint32_t kUnlisted = ~0u;
     void Attach(std::shared_ptr<Behaviour> c);
+    // Puts the object on its world's list of written objects (it is not on it).
+    void ListWritten();
     // Wakes and enables behaviours after activation changes.
     void RefreshActivation();
 
@@ -219,8 +233,29 @@ class GameObject : public Object {
     bool active_ = true;
     bool born_ = false;
     bool persistent_ = false;
+    // Its place in the world's list of written objects, kUnlisted when it is not on it.
+    uint32_t writtenSlot_ = kUnlisted;
+    // Bodies and colliders of the physics layer taking part on this object: a written object
+    // without any is passed over at a glance.
+    uint16_t physicsParts_ = 0;
     Transform transform_;
     std::vector<std::shared_ptr<Behaviour>> components_;
 };
+
+inline void Transform::Written() {
+    if (owner_->writtenSlot_ == GameObject::kUnlisted) owner_->ListWritten();
+}
+inline void Transform::SetLocalPosition(Vec3 p) {
+    localPos_ = p;
+    Written();
+}
+inline void Transform::SetLocalRotation(float deg) {
+    localRot_ = deg;
+    Written();
+}
+inline void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Written();
+}
 
 } // namespace qm

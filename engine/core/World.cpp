@@ -227,8 +227,27 @@ void World::TearDown(GameObject* root) {
         (*it)->transform().children_.clear();
         (*it)->transform().parent_ = nullptr;
         (*it)->components_.clear();
+        Unlist(*it);
     }
     std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& g) { return dead.count(g.get()) > 0; });
+}
+
+void World::Unlist(GameObject* go) {
+    uint32_t slot = go->writtenSlot_;
+    if (slot == GameObject::kUnlisted) return;
+    go->writtenSlot_ = GameObject::kUnlisted;
+    GameObject* last = written_.back();
+    written_.pop_back();
+    if (last != go) {
+        written_[slot] = last;
+        last->writtenSlot_ = slot;
+    }
+}
+
+void World::ClearWritten() {
+    for (GameObject* go : written_)
+        go->writtenSlot_ = GameObject::kUnlisted;
+    written_.clear();
 }
 
 void World::DestroyBehaviourNow(Behaviour* b) {

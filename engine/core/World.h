@@ -91,6 +91,12 @@ class World {
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
     size_t ObjectCount() const { return objects_.size(); }
 
+    // The objects whose transform (pose, scale, parent) or layer was set since the list was
+    // last cleared, each once; an object torn down leaves it. The physics step pushes what is
+    // here (and below it) to its bodies and colliders, instead of looking at every object.
+    const std::vector<GameObject*>& writtenObjects() const { return written_; }
+    void ClearWritten();
+
     // --- scenes ---
     using SceneLoader = std::function<bool(World&, const std::string& sceneName)>;
     void SetSceneList(std::vector<std::string> names) { scenes_ = std::move(names); }
@@ -173,12 +179,14 @@ class World {
     void EmptyGraveyard();
     void ProcessDestroy();
     void TearDown(GameObject* go);
+    void Unlist(GameObject* go);
     void DestroyBehaviourNow(Behaviour* b);
     void ProcessSceneLoad();
     void UnloadScene(bool everything);
     bool LoadInto(const std::string& name);
 
     std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<GameObject*> written_; // see writtenObjects(); each knows its slot
     // Handles, not pointers: an entry may outlive its target (a scene unload, an ancestor).
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;

@@ -118,8 +118,7 @@ class Collider2D : public Behaviour {
     void RecordChain();
     bool ChainChanged() const;
 
-    // What every step reads of every collider, kept together at the front (a resting
-    // collider's step is mostly the wait for these to come from memory).
+    // What a sync reads of a collider whose object was written, kept together at the front.
     uint32_t id_ = 0; // non-zero while it takes part in physics
     int layer_ = 0;
     bool ownBody_ = false; // a static body of its own

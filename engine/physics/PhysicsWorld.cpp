@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "PhysicsSim.h"
 
@@ -149,11 +150,21 @@ Sim::~Sim() {
             rb->body_ = nullptr;
             rb->sim_ = nullptr;
             rb->registered_ = false;
+            rb->kinematicListed_ = rb->movingListed_ = false;
             rb->colliders_.clear();
         }
     world.SetContactListener(nullptr);
     world.SetContactFilter(nullptr);
 }
+
+namespace {
+int DepthOf(const Transform& t) {
+    int depth = 0;
+    for (const Transform* q = t.parent(); q; q = q->parent())
+        ++depth;
+    return depth;
+}
+} // namespace
 
 void Sim::AddBody(Rigidbody2D* rb) {
     if (rb->registered_) return;
@@ -161,6 +172,12 @@ void Sim::AddBody(Rigidbody2D* rb) {
     rb->slot_ = bodies_.size();
     bodies_.push_back(rb);
     freshBodies_.push_back(rb);
+    objects_ = &rb->world();
+    ++rb->gameObject()->physicsParts_;
+    rb->depth_ = 0;
+    SetDepth(rb, DepthOf(rb->gameObject()->transform()));
+    NoteBodyType(rb);
+    if (rb->moveTo_ || rb->rotateTo_) NoteMove(rb); // asked for before it left
 }
 
 void Sim::RemoveBody(Rigidbody2D* rb) {
@@ -170,7 +187,35 @@ void Sim::RemoveBody(Rigidbody2D* rb) {
     bodies_[i]->slot_ = i;
     bodies_.pop_back();
     std::erase(freshBodies_, rb);
+    SetDepth(rb, 0);
     rb->registered_ = false;
+    --rb->gameObject()->physicsParts_;
+    NoteBodyType(rb);
+    if (rb->movingListed_) {
+        rb->movingListed_ = false;
+        std::erase(moving_, rb);
+    }
+}
+
+void Sim::SetDepth(Rigidbody2D* rb, int depth) {
+    parented_ += (depth > 0) - (rb->depth_ > 0);
+    rb->depth_ = depth;
+}
+
+void Sim::NoteBodyType(Rigidbody2D* rb) {
+    bool listed = rb->registered_ && rb->type_ == BodyType::Kinematic;
+    if (listed == rb->kinematicListed_) return;
+    rb->kinematicListed_ = listed;
+    if (listed)
+        kinematic_.push_back(rb);
+    else
+        std::erase(kinematic_, rb);
+}
+
+void Sim::NoteMove(Rigidbody2D* rb) {
+    if (rb->movingListed_ || !rb->registered_) return;
+    rb->movingListed_ = true;
+    moving_.push_back(rb);
 }
 
 void Sim::AddCollider(Collider2D* c) {
@@ -180,6 +225,8 @@ void Sim::AddCollider(Collider2D* c) {
     c->slot_ = colliders_.size();
     colliders_.push_back(c);
     freshColliders_.push_back(c);
+    objects_ = &c->world();
+    ++c->gameObject()->physicsParts_;
     c->Attach();
 }
 
@@ -210,6 +257,7 @@ void Sim::RemoveCollider(Collider2D* c) {
     colliders_[i]->slot_ = i;
     colliders_.pop_back();
     std::erase(freshColliders_, c);
+    --c->gameObject()->physicsParts_;
     c->id_ = 0;
     c->sim_ = nullptr;
     Deliver();
@@ -242,160 +290,183 @@ void Sim::Step(float dt) {
     Deliver();
 }
 
-namespace {
-// The loops over every body and collider of a step mostly find nothing to do: their time
-// goes in waiting for each component and its object to come from memory. Asking for them
-// a few places ahead lets those waits overlap.
-template <class T> void Prefetch(const std::vector<T*>& list, size_t i) {
-    constexpr size_t kComponentAhead = 16, kObjectAhead = 8;
-    if (i + kComponentAhead < list.size()) __builtin_prefetch(list[i + kComponentAhead]);
-    if (i + kObjectAhead < list.size()) {
-        // The object's layer sits just before its transform; the transform fills a line.
-        const char* t = reinterpret_cast<const char*>(&list[i + kObjectAhead]->gameObject()->transform());
-        __builtin_prefetch(t - 8);
-        __builtin_prefetch(t + 64);
+void Sim::SyncBody(Rigidbody2D* rb, float dt) {
+    Transform& t = rb->gameObject()->transform();
+    Vec2 p;
+    float r;
+    if (!t.parent()) {
+        Vec3 lp = t.localPosition();
+        p = {lp.x, lp.y};
+        r = t.localRotation();
+        SetDepth(rb, 0);
+    } else {
+        p = t.position().xy();
+        r = t.rotation();
+        SetDepth(rb, DepthOf(t));
+    }
+    bool moved = p != rb->lastPos_ || r != rb->lastRot_;
+    if (!moved && !(dt > 0 && (rb->moveTo_ || rb->rotateTo_))) return;
+    b2Body* body = rb->body_;
+    if (!body || !body->IsEnabled()) return;
+    if (moved) {
+        // Game code moved it (or its parent did): the body follows.
+        body->SetTransform(ToB2(p), r * kDegToRad);
+        if (body->GetType() != b2_staticBody) body->SetAwake(true);
+        rb->lastPos_ = p;
+        rb->lastRot_ = r;
+        rb->lastBodyPos_ = p;
+        rb->lastBodyAngle_ = body->GetAngle();
+    }
+    if (dt > 0 && rb->moveTo_) {
+        rb->moveTo_ = false;
+        if (!rb->restoreVelocity_) {
+            rb->savedVelocity_ = FromB2(body->GetLinearVelocity());
+            rb->restoreVelocity_ = true;
+            if (!rb->restoreAngular_) restoring_.push_back(rb);
+        }
+        // The velocity that lands it there, after Box2D's gravity and damping of a dynamic body.
+        b2Vec2 v = ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) / dt);
+        if (body->GetType() == b2_dynamicBody) {
+            v *= 1 + dt * body->GetLinearDamping();
+            v -= dt * body->GetGravityScale() * world.GetGravity();
+        }
+        body->SetLinearVelocity(v);
+        body->SetAwake(true);
+    }
+    if (dt > 0 && rb->rotateTo_) {
+        rb->rotateTo_ = false;
+        if (!rb->restoreAngular_) {
+            rb->savedAngular_ = body->GetAngularVelocity();
+            rb->restoreAngular_ = true;
+            if (!rb->restoreVelocity_) restoring_.push_back(rb);
+        }
+        // The short way round: the body's angle keeps every turn it made.
+        float turn = std::remainder(rb->rotateTarget_ * kDegToRad - body->GetAngle(), 2 * b2_pi);
+        float w = turn / dt;
+        if (body->GetType() == b2_dynamicBody) w *= 1 + dt * body->GetAngularDamping();
+        body->SetAngularVelocity(w);
+        body->SetAwake(true);
     }
 }
-} // namespace
 
-void Sim::Sync(bool freshOnly, float dt) {
-    if (freshOnly && freshBodies_.empty() && freshColliders_.empty()) return;
-    // A full sync (every step starts with one) also notes what the rest of the step needs:
-    // the kinematic bodies and how deep the deepest body sits.
-    if (!freshOnly) {
-        kinematic_.clear();
-        maxDepth_ = 0;
+// Colliders: layer, parent, scale, and the pose of those on a body of their own or on a
+// parent's body. Rebuilding never adds or removes colliders, so the list stays put.
+void Sim::SyncCollider(Collider2D* c) {
+    if (!c->id_) return;
+    GameObject* go = c->gameObject();
+    Transform& t = go->transform();
+    int layer = ClampLayer(go->layer());
+    if (layer != c->layer_) {
+        c->layer_ = layer;
+        for (b2Fixture* f : c->fixtures_)
+            f->Refilter();
     }
-    // Most bodies have not been moved by game code: that is told by the transform alone,
-    // without reading the Box2D body.
-    const std::vector<Rigidbody2D*>& bodies = freshOnly ? freshBodies_ : bodies_;
-    auto syncBody = [&](size_t i) {
-        Prefetch(bodies, i);
-        Rigidbody2D* rb = bodies[i];
-        Transform& t = rb->gameObject()->transform();
+    Transform* parent = t.parent();
+    if (parent != c->builtParent_) {
+        c->Reattach();
+        return;
+    }
+    if ((parent ? t.lossyScale() : t.localScale()) != c->builtScale_) {
+        c->Rebuild();
+        return;
+    }
+    if (c->ownBody_) {
         Vec2 p;
         float r;
-        int depth = 0;
-        if (!t.parent()) {
+        if (!parent) {
             Vec3 lp = t.localPosition();
             p = {lp.x, lp.y};
             r = t.localRotation();
         } else {
             p = t.position().xy();
             r = t.rotation();
-            for (const Transform* q = t.parent(); q; q = q->parent())
-                ++depth;
         }
-        rb->depth_ = depth;
-        if (!freshOnly) {
-            maxDepth_ = std::max(maxDepth_, depth);
-            if (rb->type_ == BodyType::Kinematic) kinematic_.push_back(rb);
+        if (p != c->builtPos_ || r != c->builtRot_) {
+            c->body_->SetTransform(ToB2(p), r * kDegToRad);
+            c->builtPos_ = p;
+            c->builtRot_ = r;
         }
-        bool moved = p != rb->lastPos_ || r != rb->lastRot_;
-        if (!moved && !(dt > 0 && (rb->moveTo_ || rb->rotateTo_))) return;
-        b2Body* body = rb->body_;
-        if (!body || !body->IsEnabled()) return;
-        if (moved) {
-            // Game code moved it (or its parent did): the body follows.
-            body->SetTransform(ToB2(p), r * kDegToRad);
-            if (body->GetType() != b2_staticBody) body->SetAwake(true);
-            rb->lastPos_ = p;
-            rb->lastRot_ = r;
-            rb->lastBodyPos_ = p;
-            rb->lastBodyAngle_ = body->GetAngle();
-        }
-        if (dt > 0 && rb->moveTo_) {
-            rb->moveTo_ = false;
-            if (!rb->restoreVelocity_) {
-                rb->savedVelocity_ = FromB2(body->GetLinearVelocity());
-                rb->restoreVelocity_ = true;
-                if (!rb->restoreAngular_) restoring_.push_back(rb);
+    } else if (!c->builtChain_.empty() && c->ChainChanged()) { // on a child of its body's object
+        c->Rebuild();
+    }
+}
+
+void Sim::Gather(GameObject* root) {
+    walk_.assign(1, root);
+    while (!walk_.empty()) {
+        GameObject* go = walk_.back();
+        walk_.pop_back();
+        if (go->physicsParts_ > 0)
+            for (const auto& b : go->components()) {
+                if (auto* rb = dynamic_cast<Rigidbody2D*>(b.get())) {
+                    if (rb->registered_ && rb->sim_ == this) syncBodies_.push_back(rb);
+                } else if (auto* c = dynamic_cast<Collider2D*>(b.get())) {
+                    if (c->id_ && c->sim_ == this) syncColliders_.push_back(c);
+                }
             }
-            // The velocity that lands it there, after Box2D's gravity and damping of a dynamic body.
-            b2Vec2 v = ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) / dt);
-            if (body->GetType() == b2_dynamicBody) {
-                v *= 1 + dt * body->GetLinearDamping();
-                v -= dt * body->GetGravityScale() * world.GetGravity();
-            }
-            body->SetLinearVelocity(v);
-            body->SetAwake(true);
-        }
-        if (dt > 0 && rb->rotateTo_) {
-            rb->rotateTo_ = false;
-            if (!rb->restoreAngular_) {
-                rb->savedAngular_ = body->GetAngularVelocity();
-                rb->restoreAngular_ = true;
-                if (!rb->restoreVelocity_) restoring_.push_back(rb);
-            }
-            // The short way round: the body's angle keeps every turn it made.
-            float turn = std::remainder(rb->rotateTarget_ * kDegToRad - body->GetAngle(), 2 * b2_pi);
-            float w = turn / dt;
-            if (body->GetType() == b2_dynamicBody) w *= 1 + dt * body->GetAngularDamping();
-            body->SetAngularVelocity(w);
-            body->SetAwake(true);
-        }
-    };
-    // Colliders: layer, parent, scale, and the pose of those on a body of their own or on a
-    // parent's body. Rebuilding never adds or removes colliders, so the list stays put.
-    const std::vector<Collider2D*>& colliders = freshOnly ? freshColliders_ : colliders_;
-    auto syncCollider = [&](size_t i) {
-        Prefetch(colliders, i);
-        Collider2D* c = colliders[i];
-        if (!c->id_) return;
-        GameObject* go = c->gameObject();
-        Transform& t = go->transform();
-        int layer = ClampLayer(go->layer());
-        if (layer != c->layer_) {
-            c->layer_ = layer;
-            for (b2Fixture* f : c->fixtures_)
-                f->Refilter();
-        }
-        Transform* parent = t.parent();
-        if (parent != c->builtParent_) {
-            c->Reattach();
-            return;
-        }
-        if ((parent ? t.lossyScale() : t.localScale()) != c->builtScale_) {
-            c->Rebuild();
-            return;
-        }
-        if (c->ownBody_) {
-            Vec2 p;
-            float r;
-            if (!parent) {
-                Vec3 lp = t.localPosition();
-                p = {lp.x, lp.y};
-                r = t.localRotation();
-            } else {
-                p = t.position().xy();
-                r = t.rotation();
-            }
-            if (p != c->builtPos_ || r != c->builtRot_) {
-                c->body_->SetTransform(ToB2(p), r * kDegToRad);
-                c->builtPos_ = p;
-                c->builtRot_ = r;
-            }
-        } else if (!c->builtChain_.empty() && c->ChainChanged()) { // on a child of its body's object
-            c->Rebuild();
-        }
-    };
-    // A block of bodies, then a block of colliders: a body and its collider, made together,
-    // sit at about the same place in both lists, so the collider finds its object still
-    // in the cache. (Nothing one does depends on another having been done first.)
+        for (const Transform* child : go->transform().children())
+            walk_.push_back(child->gameObject());
+    }
+}
+
+void Sim::Sync(bool freshOnly, float dt) {
+    // A body and its collider, made together, sit at about the same place in both lists: a
+    // block of bodies, then the block of colliders beside them, so the collider finds its
+    // object still in the cache. (Nothing one does depends on another having been done first.)
     constexpr size_t kBlock = 64;
-    for (size_t from = 0; from < std::max(bodies.size(), colliders.size()); from += kBlock) {
-        for (size_t i = from; i < std::min(from + kBlock, bodies.size()); ++i)
-            syncBody(i);
-        for (size_t i = from; i < std::min(from + kBlock, colliders.size()); ++i)
-            syncCollider(i);
+    if (freshOnly) {
+        if (freshBodies_.empty() && freshColliders_.empty()) return;
+        for (size_t from = 0; from < std::max(freshBodies_.size(), freshColliders_.size()); from += kBlock) {
+            for (size_t i = from; i < std::min(from + kBlock, freshBodies_.size()); ++i)
+                SyncBody(freshBodies_[i], dt);
+            for (size_t i = from; i < std::min(from + kBlock, freshColliders_.size()); ++i)
+                SyncCollider(freshColliders_[i]);
+        }
+        freshBodies_.clear();
+        freshColliders_.clear();
+        return;
+    }
+    // Only what may have changed is looked at: the bodies and colliders added since the last
+    // sync, those on and below the objects written since, and the bodies with a move asked
+    // for. Everything else is as the last sync left it. They are done in the order of the
+    // lists of all bodies and colliders, block by block, as if every one were looked at.
+    syncBodies_.assign(freshBodies_.begin(), freshBodies_.end());
+    syncColliders_.assign(freshColliders_.begin(), freshColliders_.end());
+    if (dt > 0) syncBodies_.insert(syncBodies_.end(), moving_.begin(), moving_.end());
+    if (objects_) {
+        const std::vector<GameObject*>& written = objects_->writtenObjects();
+        for (size_t i = 0; i < written.size(); ++i)
+            Gather(written[i]);
+        objects_->ClearWritten();
     }
     freshBodies_.clear();
     freshColliders_.clear();
+    auto bySlot = [](const auto* x, const auto* y) { return x->slot_ < y->slot_; };
+    std::sort(syncBodies_.begin(), syncBodies_.end(), bySlot);
+    syncBodies_.erase(std::unique(syncBodies_.begin(), syncBodies_.end()), syncBodies_.end());
+    std::sort(syncColliders_.begin(), syncColliders_.end(), bySlot);
+    syncColliders_.erase(std::unique(syncColliders_.begin(), syncColliders_.end()), syncColliders_.end());
+    size_t b = 0, c = 0;
+    while (b < syncBodies_.size() || c < syncColliders_.size()) {
+        size_t bodyBlock = b < syncBodies_.size() ? syncBodies_[b]->slot_ / kBlock : SIZE_MAX;
+        size_t colliderBlock = c < syncColliders_.size() ? syncColliders_[c]->slot_ / kBlock : SIZE_MAX;
+        size_t block = std::min(bodyBlock, colliderBlock);
+        for (; b < syncBodies_.size() && syncBodies_[b]->slot_ / kBlock == block; ++b)
+            SyncBody(syncBodies_[b], dt);
+        for (; c < syncColliders_.size() && syncColliders_[c]->slot_ / kBlock == block; ++c)
+            SyncCollider(syncColliders_[c]);
+    }
+    if (dt > 0)
+        // A body out of the simulation keeps its move for when it is back.
+        std::erase_if(moving_, [](Rigidbody2D* rb) {
+            rb->movingListed_ = rb->moveTo_ || rb->rotateTo_;
+            return !rb->movingListed_;
+        });
 }
 
 void Sim::WriteTransforms() {
     const std::vector<Rigidbody2D*>* list = &bodies_;
-    if (maxDepth_ > 0) {
+    if (parented_ > 0) {
         // Children first: a parent written after its child carries the child along, and the
         // child's body follows its transform before the next step.
         order_.assign(bodies_.begin(), bodies_.end());
@@ -415,7 +486,18 @@ void Sim::WriteTransforms() {
         bool turned = angle != rb->lastBodyAngle_;
         if (!moved && !turned) continue;
         Transform& t = rb->gameObject()->transform();
-        if (!t.parent()) {
+        if (!t.parent() && t.children().empty()) {
+            // What the body did is noted here, and nothing else hangs on its object's pose:
+            // the object need not be listed as written.
+            if (moved) {
+                t.localPos_ = {p.x, p.y, t.localPos_.z};
+                rb->lastPos_ = p;
+            }
+            if (turned) {
+                t.localRot_ = angle / kDegToRad;
+                rb->lastRot_ = t.localRot_;
+            }
+        } else if (!t.parent()) {
             if (moved) {
                 t.SetLocalPosition({p.x, p.y, t.localPosition().z});
                 rb->lastPos_ = p;
@@ -565,6 +647,10 @@ void Sim::KinematicTriggers() {
     };
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
     manualNow_.clear();
+    // In the order of the list of all bodies, as the pairs they find are told in that order.
+    auto bySlot = [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->slot_ < y->slot_; };
+    if (!std::is_sorted(kinematic_.begin(), kinematic_.end(), bySlot))
+        std::sort(kinematic_.begin(), kinematic_.end(), bySlot);
     for (Rigidbody2D* rb : kinematic_) {
         b2Body* body = rb->body_;
         if (!body->IsEnabled() || body->GetType() != b2_kinematicBody) continue;
@@ -582,7 +668,6 @@ void Sim::KinematicTriggers() {
                 if (c.overlaps) MarkManual(ca, c.collider);
         }
     }
-    kinematic_.clear(); // the hooks after the step may destroy bodies
     for (uint64_t key : manualPrev_) {
         int i = FindPair(key);
         if (i < 0) continue;

@@ -154,6 +154,7 @@ void Rigidbody2D::UpdateMass() {
 
 void Rigidbody2D::SetBodyType(BodyType type) {
     type_ = type;
+    if (sim_) sim_->NoteBodyType(this);
     if (!body_) return;
     body_->SetType(ToB2(type));
     // Box2D drops the body's contacts and would find them again only a step later; taking
@@ -292,6 +293,7 @@ void Rigidbody2D::MovePosition(Vec2 point) {
     }
     moveTo_ = true;
     moveTarget_ = point;
+    sim_->NoteMove(this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
@@ -301,6 +303,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
     }
     rotateTo_ = true;
     rotateTarget_ = degrees;
+    sim_->NoteMove(this);
 }
 
 // ---------------------------------------------------------------- fields

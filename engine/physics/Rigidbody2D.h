@@ -101,8 +101,9 @@ class Rigidbody2D : public Behaviour {
 
     // Fields (applied to the body when it is made).
     BodyType type_ = BodyType::Dynamic;
-    // What every step reads of every body, kept together next to the type (a resting
-    // body's step is mostly the wait for these to come from memory).
+    // What a step reads of a body, kept together next to the type (the write-back after the
+    // step looks at every body's Box2D body; a resting body's share of the step is mostly the
+    // wait for these to come from memory).
     b2Body* body_ = nullptr;
     Vec2 lastPos_{};     // the transform's world position last seen or written
     float lastRot_ = 0;  // ... and rotation
@@ -113,6 +114,8 @@ class Rigidbody2D : public Behaviour {
     bool rotateTo_ = false;
     bool restoreVelocity_ = false;
     bool restoreAngular_ = false;
+    bool kinematicListed_ = false; // in the sim's list of kinematic bodies
+    bool movingListed_ = false;    // in the sim's list of bodies with a move asked for
 
     Vec2 velocity_{};
     float angularVelocity_ = 0; // degrees per second

@@ -85,10 +85,17 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
     // then right after), and removes its shapes.
     void RemoveCollider(Collider2D* c);
 
+    // Notes a body's type: kinematic bodies are kept in a list of their own.
+    void NoteBodyType(Rigidbody2D* rb);
+    // Notes a MovePosition or MoveRotation, for the next step to carry out.
+    void NoteMove(Rigidbody2D* rb);
+
     // --- the step ---
     void Step(float dt);
-    // Pushes moved transforms to bodies and colliders (all of them, or only those added
-    // since the last sync, which every query does).
+    // Pushes moved transforms to bodies and colliders: those of the objects the world lists
+    // as written (and their children), those added since the last sync, and (with dt > 0)
+    // the moves asked for. Only those added since the last sync when freshOnly, which every
+    // query does.
     void Sync(bool freshOnly, float dt);
 
     // --- queries ---
@@ -142,6 +149,11 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
     void Queue(Kind kind, const Pair& p);
     void KinematicTriggers();
     void MarkManual(Collider2D* a, Collider2D* b);
+    void SyncBody(Rigidbody2D* rb, float dt);
+    void SyncCollider(Collider2D* c);
+    // Adds the bodies and colliders taking part on an object and below it to the sync's lists.
+    void Gather(GameObject* root);
+    void SetDepth(Rigidbody2D* rb, int depth);
     void WriteTransforms();
     void CollectEvents();
     void Deliver();
@@ -153,11 +165,20 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
     std::vector<Rigidbody2D*> freshBodies_;
     std::vector<Collider2D*> freshColliders_;
     std::vector<Rigidbody2D*> order_; // scratch: bodies, deepest first
-    // Noted by each step's sync: the kinematic bodies, those whose velocities are put back
-    // after the step (MovePosition, MoveRotation), and the most parents above a body.
+    // The kinematic bodies taking part, the bodies with a move asked for, those whose
+    // velocities are put back after this step (MovePosition, MoveRotation), and how many
+    // bodies taking part have a parent.
     std::vector<Rigidbody2D*> kinematic_;
+    std::vector<Rigidbody2D*> moving_;
     std::vector<Rigidbody2D*> restoring_;
-    int maxDepth_ = 0;
+    int parented_ = 0;
+    // The world of the bodies and colliders (known from the first one added), whose list of
+    // written objects each sync takes.
+    World* objects_ = nullptr;
+    // Scratch of a sync: the bodies and colliders to look at, and the objects to walk.
+    std::vector<Rigidbody2D*> syncBodies_;
+    std::vector<Collider2D*> syncColliders_;
+    std::vector<GameObject*> walk_;
     uint32_t nextId_ = 1;
     uint32_t matrixVersion_ = 0;
 

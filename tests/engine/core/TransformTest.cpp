@@ -1,5 +1,7 @@
 // Transforms: parenting, world position through rotated and mirrored parents,
-// and mapping points between spaces.
+// mapping points between spaces, and the world's list of written objects.
+#include <gmock/gmock.h>
+
 #include "tests/engine/core/CoreTestSupport.h"
 
 namespace qm::test {
@@ -171,5 +173,81 @@ TEST_F(Transforms, ParentingRefusesCyclesAndFindsChildren) {
     EXPECT_EQ(b.gameObject()->GetComponentInParent<Recorder>(), nullptr);
 }
 
+// Every way of changing an object's pose, scale, parent or layer lists it with its world once,
+// however often it is written, until the list is cleared. (Re-parenting goes back and forth
+// between the other object and none: a parent it has already changes nothing.)
+TEST_F(Transforms, EveryWriteListsTheObjectOnce) {
+    static constexpr auto Other = [](GameObject& g, Transform& other) {
+        return g.transform().parent() ? nullptr : &other;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&, Transform& other)> write;
+    };
+    const Case cases[] = {
+        {"SetLocalPosition",
+         [](GameObject& g, Transform&) {
+             g.transform().SetLocalPosition({1, 2, 0});
+         }},
+        {"SetPosition",
+         [](GameObject& g, Transform&) {
+             g.transform().SetPosition({1, 2, 0});
+         }},
+        {"Translate",
+         [](GameObject& g, Transform&) {
+             g.transform().Translate({1, 0, 0});
+         }},
+        {"SetLocalRotation", [](GameObject& g, Transform&) { g.transform().SetLocalRotation(30); }},
+        {"SetRotation", [](GameObject& g, Transform&) { g.transform().SetRotation(30); }},
+        {"SetLocalScale",
+         [](GameObject& g, Transform&) {
+             g.transform().SetLocalScale({-1, 1, 1});
+         }},
+        {"SetParent", [](GameObject& g, Transform& other) { g.transform().SetParent(Other(g, other)); }},
+        {"SetParentKeepingLocal",
+         [](GameObject& g, Transform& other) { g.transform().SetParent(Other(g, other), false); }},
+        {"SetLayer", [](GameObject& g, Transform&) { g.SetLayer(8); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* go = world.CreateObject("go");
+        Transform& other = world.CreateObject("other")->transform();
+        world.ClearWritten();
+        c.write(*go, other);
+        c.write(*go, other);
+        EXPECT_EQ(world.writtenObjects(), (std::vector<GameObject*>{go}));
+        world.ClearWritten();
+        EXPECT_TRUE(world.writtenObjects().empty());
+        c.write(*go, other);
+        EXPECT_EQ(world.writtenObjects().size(), 1u) << "listed again after the list was cleared";
+    }
+}
+
+// An object torn down leaves the list at once, its children with it, and the others keep their
+// places in it; a hook that writes a dying object on its way out leaves nothing behind either.
+TEST_F(Transforms, ADestroyedObjectLeavesTheListOfWrittenObjects) {
+    using testing::UnorderedElementsAre;
+    GameObject* a = world.CreateObject("A");
+    GameObject* b = world.CreateObject("B");
+    GameObject* child = world.CreateObject("child", &b->transform());
+    GameObject* c = world.CreateObject("C");
+    Recorder* dying = child->AddComponent<Recorder>();
+    dying->onDestroy = [](Recorder& r) { r.transform().SetLocalPosition({9, 9, 0}); };
+    world.ClearWritten();
+    for (GameObject* g : {a, b, c})
+        g->transform().Translate({1, 0, 0});
+    world.Destroy(b);
+    Frames(1);
+    EXPECT_THAT(world.writtenObjects(), UnorderedElementsAre(a, c));
+    world.Destroy(a);
+    Frames(1);
+    EXPECT_THAT(world.writtenObjects(), UnorderedElementsAre(c));
+    c->SetLayer(3);
+    GameObject* d = world.CreateObject("D");
+    d->transform().SetLocalRotation(5);
+    EXPECT_THAT(world.writtenObjects(), UnorderedElementsAre(c, d));
+    world.ClearWritten();
+    EXPECT_TRUE(world.writtenObjects().empty());
+}
 } // namespace
 } // namespace qm::test

@@ -1,6 +1,9 @@
 // Bodies and transforms: teleports, moving parents carrying bodies, colliders following
-// their objects, and colliders on a parent's body.
+// their objects, colliders on a parent's body, what game code does to a resting body, and
+// objects destroyed after they were moved.
 #include <box2d/box2d.h>
+
+#include <functional>
 
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
@@ -188,6 +191,201 @@ TEST_F(TransformSyncTest, AColliderMovedUnderAnotherBodyJoinsIt) {
     part->transform().SetParent(nullptr);
     Frames(1);
     EXPECT_EQ(col->attachedRigidbody(), nullptr);
+}
+
+// What game code does to a body resting asleep on the floor reaches it: it wakes and goes where it
+// was put, turned, carried or grown by its parent, or through the floor on a layer the floor
+// ignores. The box hangs under a plain object sitting where the box is.
+struct RestingCase {
+    const char* name;
+    std::function<void(qm::GameObject* holder, qm::GameObject* box)> change;
+    std::function<void(qm::GameObject* box)> expect; // checked a step after the change
+};
+
+qm::Rigidbody2D* BodyOf(qm::GameObject* go) {
+    return go->GetComponent<qm::Rigidbody2D>();
+}
+Vec2 PosOf(qm::GameObject* go) {
+    return go->transform().position().xy();
+}
+
+class RestingBodyTest : public TransformSyncTest, public testing::WithParamInterface<RestingCase> {};
+
+TEST_P(RestingBodyTest, WhatGameCodeDoesToASleepingBodyReachesIt) {
+    MakeBox("floor", {0, -0.5f}, {40, 1});
+    qm::GameObject* holder = Make("holder", {0, 0.5f});
+    qm::GameObject* box = MakeBox("box", {0, 0.5f}, {1, 1}, BodyType::Dynamic);
+    box->transform().SetParent(&holder->transform());
+    qm::Physics2D::SetLayerCollision(8, 0, false); // a layer for the box to leave the floor by
+    Frames(120);
+    ASSERT_FALSE(Body(box)->IsAwake());
+    ASSERT_NEAR(Pos(box).y, 0.5f, 0.02f);
+    GetParam().change(holder, box);
+    Frames(1);
+    GetParam().expect(box);
+    EXPECT_NEAR(Body(box)->position().x, Pos(box).x, 1e-4f) << "the body and its object agree";
+    EXPECT_NEAR(Body(box)->position().y, Pos(box).y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestingBodyTest,
+    testing::Values(RestingCase{"PutElsewhere",
+                                [](auto*, auto* box) {
+                                    box->transform().SetPosition({10, 3});
+                                },
+                                [](auto* box) {
+                                    EXPECT_TRUE(BodyOf(box)->IsAwake());
+                                    EXPECT_NEAR(PosOf(box).x, 10, 1e-4f);
+                                    EXPECT_LT(PosOf(box).y, 3) << "falling from where it was put";
+                                }},
+                    RestingCase{"PutAtALocalPlace",
+                                [](auto*, auto* box) {
+                                    box->transform().SetLocalPosition({-6, 2, 0});
+                                },
+                                [](auto* box) {
+                                    EXPECT_TRUE(BodyOf(box)->IsAwake());
+                                    EXPECT_NEAR(PosOf(box).x, -6, 1e-4f);
+                                }},
+                    // A quarter turn: the box fits the floor as it did, so nothing turns it back.
+                    RestingCase{"Turned", [](auto*, auto* box) { box->transform().SetRotation(90); },
+                                [](auto* box) {
+                                    EXPECT_TRUE(BodyOf(box)->IsAwake());
+                                    EXPECT_NEAR(BodyOf(box)->rotation(), 90, 0.1f);
+                                }},
+                    RestingCase{"CarriedByItsParent",
+                                [](auto* holder, auto*) {
+                                    holder->transform().SetPosition({5, 3});
+                                },
+                                [](auto* box) {
+                                    EXPECT_TRUE(BodyOf(box)->IsAwake());
+                                    EXPECT_NEAR(PosOf(box).x, 5, 1e-4f);
+                                    EXPECT_NEAR(PosOf(box).y, 3, 0.03f);
+                                    EXPECT_LT(BodyOf(box)->velocity().y, 0) << "falling from there";
+                                }},
+                    RestingCase{"TurnedByItsParent",
+                                [](auto* holder, auto*) { holder->transform().SetRotation(90); },
+                                [](auto* box) {
+                                    EXPECT_TRUE(BodyOf(box)->IsAwake());
+                                    EXPECT_NEAR(BodyOf(box)->rotation(), 90, 0.1f);
+                                }},
+                    RestingCase{"GrownByItsParent",
+                                [](auto* holder, auto*) {
+                                    holder->transform().SetLocalScale({2, 2, 1});
+                                },
+                                [](auto* box) {
+                                    // Twice as large (pushed out of the floor, it tips a little).
+                                    qm::Bounds2D b = box->template GetComponent<qm::Collider2D>()->bounds();
+                                    EXPECT_NEAR(b.size().x, 2, 0.05f);
+                                    EXPECT_NEAR(b.size().y, 2, 0.05f);
+                                }},
+                    RestingCase{"MovedToALayerTheFloorIgnores", [](auto*, auto* box) { box->SetLayer(8); },
+                                [](auto* box) {
+                                    EXPECT_TRUE(BodyOf(box)->IsAwake());
+                                    EXPECT_LT(BodyOf(box)->velocity().y, 0) << "nothing holds it up";
+                                }}),
+    [](const testing::TestParamInfo<RestingCase>& i) { return std::string(i.param.name); });
+
+// A collider below its object's parents follows when one of them moves, turns or grows, or when
+// its body moves, though its own object's transform was never written.
+struct ChildColliderCase {
+    const char* name;
+    bool bodyOnTop; // a kinematic body on the top object; otherwise no body anywhere
+    std::function<void(qm::GameObject* top, qm::GameObject* middle)> change;
+    int frames = 1;
+};
+
+class ChildColliderTest : public TransformSyncTest, public testing::WithParamInterface<ChildColliderCase> {};
+
+TEST_P(ChildColliderTest, AChildColliderMovedOnlyByItsParentsFollows) {
+    const ChildColliderCase& c = GetParam();
+    physics->SetGravity({0, 0});
+    qm::GameObject* top =
+        Make("top", {0, 0}, c.bodyOnTop ? std::optional<BodyType>(BodyType::Kinematic) : std::nullopt);
+    qm::GameObject* middle = Make("middle", {0, 0}, {}, &top->transform());
+    qm::GameObject* leaf = Make("leaf", {2, 0}, {}, &middle->transform());
+    auto* box = leaf->AddComponent<qm::BoxCollider2D>();
+    box->SetSize({0.5f, 0.5f});
+    Frames(1);
+    Vec2 before = Pos(leaf);
+    ASSERT_EQ(physics->OverlapPoint(before), box);
+    c.change(top, middle);
+    Frames(c.frames);
+    Vec2 now = Pos(leaf);
+    ASSERT_GT((now - before).Length(), 1) << "the case moves the leaf";
+    EXPECT_EQ(physics->OverlapPoint(now), box) << "the shape is where its object is";
+    EXPECT_EQ(physics->OverlapPoint(before), nullptr) << "and no longer where it was";
+    EXPECT_EQ(box->attachedRigidbody(), c.bodyOnTop ? Body(top) : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChildColliderTest,
+    testing::Values(ChildColliderCase{"TopMoved", false,
+                                      [](auto* top, auto*) {
+                                          top->transform().Translate({0, 3, 0});
+                                      }},
+                    ChildColliderCase{"TopTurned", false,
+                                      [](auto* top, auto*) { top->transform().SetRotation(90); }},
+                    ChildColliderCase{"TopGrown", false,
+                                      [](auto* top, auto*) {
+                                          top->transform().SetLocalScale({2, 2, 1});
+                                      }},
+                    ChildColliderCase{"MiddleMoved", false,
+                                      [](auto*, auto* middle) {
+                                          middle->transform().SetLocalPosition({-3, 1, 0});
+                                      }},
+                    ChildColliderCase{"MiddleMovedOnABody", true,
+                                      [](auto*, auto* middle) {
+                                          middle->transform().SetLocalPosition({-3, 1, 0});
+                                      }},
+                    ChildColliderCase{"MiddleTurnedOnABody", true,
+                                      [](auto*, auto* middle) { middle->transform().SetLocalRotation(180); }},
+                    ChildColliderCase{"BodyMovedByCode", true,
+                                      [](auto* top, auto*) {
+                                          top->transform().Translate({3, 0, 0});
+                                      }},
+                    ChildColliderCase{"BodyMovedByItsVelocity", true,
+                                      [](auto* top, auto*) {
+                                          BodyOf(top)->SetVelocity({0, 6});
+                                      },
+                                      30}),
+    [](const testing::TestParamInfo<ChildColliderCase>& i) { return std::string(i.param.name); });
+
+// Objects moved by game code and destroyed in the same frame, with a moved child and moved
+// neighbours, leave nothing for the next step to trip over, and the neighbours' moves arrive.
+class Driver : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(Driver)
+    std::function<void()> once;
+    void Update() override {
+        if (auto run = std::exchange(once, nullptr)) run();
+    }
+};
+
+TEST_F(TransformSyncTest, ObjectsDestroyedAfterTheyWereMovedLeaveNothingBehind) {
+    qm::GameObject* before = MakeBox("before", {0, 0}, {1, 1});
+    qm::GameObject* doomed = MakeBox("doomed", {5, 0}, {1, 1}, BodyType::Kinematic);
+    qm::GameObject* child = MakeBox("child", {5, 2}, {0.5f, 0.5f});
+    child->transform().SetParent(&doomed->transform());
+    qm::GameObject* after = MakeBox("after", {10, 0}, {1, 1});
+    Driver* driver = Make("driver", {0, 0})->AddComponent<Driver>();
+    Frames(2);
+    // After this frame's step: moved, then destroyed at the end of the frame.
+    driver->once = [&] {
+        before->transform().Translate({0, 3, 0});
+        doomed->transform().Translate({0, 3, 0});
+        child->transform().SetLocalPosition({1, 0, 0});
+        after->transform().Translate({0, 3, 0});
+        world->Destroy(doomed);
+    };
+    Frames(1);
+    EXPECT_EQ(physics->OverlapPoint({0, 0}), before->GetComponent<qm::Collider2D>()) << "not synced yet";
+    Frames(2);
+    EXPECT_EQ(physics->OverlapPoint({0, 3}), before->GetComponent<qm::Collider2D>());
+    EXPECT_EQ(physics->OverlapPoint({10, 3}), after->GetComponent<qm::Collider2D>());
+    EXPECT_EQ(physics->OverlapPoint({5, 0}), nullptr);
+    EXPECT_EQ(physics->OverlapPoint({5, 3}), nullptr);
+    EXPECT_EQ(physics->OverlapPoint({6, 3}), nullptr);
+    EXPECT_TRUE(world->writtenObjects().empty());
 }
 
 } // namespace
