@@ -14,6 +14,7 @@
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraSettings.h"
 #include "game/player/WizardController.h"
+#include "game/ui/LevelTally.h"
 #include "game/ui/MainUIController.h"
 
 qm::Ref<CameraController> CameraController::Instance;
@@ -120,7 +121,13 @@ void CameraController::ExitTransitionAndLoadLevel(Levels level) {
         w.LoadScene(scene);
         return;
     }
-    t->PlayExit([&w, scene] { w.LoadScene(scene); });
+    // A finished level's tally holds the covered screen a moment before the load.
+    t->PlayExit([&w, scene] {
+        if (LevelTally* tally = LevelTally::Instance.get(); tally && tally->Showing())
+            tally->LoadAfterHold(scene);
+        else
+            w.LoadScene(scene);
+    });
 }
 
 void CameraController::Shake() {

@@ -16,6 +16,7 @@
 #include "game/state/LevelManager.h"
 #include "game/state/WizardManager.h"
 #include "game/ui/InGameStatsController.h"
+#include "game/ui/LevelTally.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/WorldLabel.h"
 
@@ -157,6 +158,9 @@ void Door::Open() {
         levels->SetLastPosition({p.x, p.y});
     }
     CheckForTutorialFinished();
+    // Leaving a level by its exit door finishes it: its tally goes up over the transition.
+    if (Unlocks != Levels::None)
+        if (LevelTally* tally = LevelTally::Instance.get()) tally->Finish();
     if (cam) cam->ExitTransitionAndLoadLevel(UpgradeShopExit && levels ? levels->MerchentLevel : LeadsTo);
     if (levels) levels->MerchentLevel = Levels::Town;
     PauseController::Pause();

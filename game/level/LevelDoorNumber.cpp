@@ -1,12 +1,17 @@
 #include "game/level/LevelDoorNumber.h"
 
 #include "game/level/Door.h"
+#include "game/state/LevelManager.h"
 #include "game/ui/WorldLabel.h"
 
 void LevelDoorNumber::Start() {
     Door* door = gameObject()->GetComponent<Door>();
     WorldLabel* label = gameObject()->GetComponent<WorldLabel>();
     if (!door || !label) return;
+    if (WorldLabel* mark = FinishedMark.get()) {
+        LevelManager* levels = LevelManager::Instance.get();
+        mark->gameObject()->SetActive(levels && levels->IsLevelFinished(door->LeadsTo));
+    }
     // "W01L07" leads to level 7 of its world.
     std::string name = NameOfLevel(door->LeadsTo);
     size_t l = name.rfind('L');

@@ -150,6 +150,7 @@ void WizardLife::SpawnCoins() {
     if (SpeedrunManager::SpeedRunActive) return;
     int amount = std::min(GameDatamanager::GetCoins(), 10);
     GameDatamanager::SpendCoins(amount);
+    if (InGameStatsController* hud = InGameStatsController::Instance.get()) hud->ShowCoinLoss(amount);
     // From the wizard's middle (its position is its feet), so no coin starts inside the ground.
     if (amount > 0)
         CoinBurst(world(), CoinPrefab, amount, transform().position() + qm::Vec3{0, 0.7f, 0}, _coinForce);

@@ -106,7 +106,17 @@ void RegisterLevelPrefabs() {
         number->pixelSize = 32;
         number->offset = {0, 2.58f}; // on the plaque over the arch
         qm::Color::Parse("#eec39a", number->color);
-        go.AddComponent<LevelDoorNumber>();
+        auto* numberer = go.AddComponent<LevelDoorNumber>();
+        // A finished level's star, on the wall to the right of the plaque.
+        qm::GameObject* star = go.world().CreateObject("FinishedMark", &go.transform());
+        star->transform().SetLocalPosition({0.62f, 2.58f, 0});
+        auto* mark = star->AddComponent<WorldLabel>();
+        mark->text = "\xE2\x98\x85"; // a five-pointed star
+        mark->pixelSize = 32;
+        mark->outline = true;
+        qm::Color::Parse("#fbf236", mark->color);
+        star->SetActive(false);
+        numberer->FinishedMark = mark;
     });
 
     qm::Prefab::Register("Door", [](qm::GameObject& go) { BuildDoor(go, "Door"); });

@@ -12,7 +12,10 @@
 #include "game/player/TouchButtonLook.h"
 #include "game/prefabs/MenuPrefabs.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/ui/CoinLossLabel.h"
 #include "game/ui/InGameStatsController.h"
+#include "game/ui/LevelTally.h"
+#include "game/ui/LevelTitleCard.h"
 #include "game/ui/LevelUISpawner.h"
 #include "game/ui/MainUIController.h"
 
@@ -99,6 +102,19 @@ void BuildHud(qm::GameObject& ui) {
     text->pixelSize = 48;
     text->alignment = qm::TextAlignment::MiddleLeft;
     stats->CoinsText = text;
+    // Under the count, the coins a death took.
+    qm::GameObject* loss = w.CreateObject("CoinLoss", &hud->transform());
+    auto* lossRect = loss->AddComponent<qm::UIRect>();
+    const qm::Vec2 lossAt{-110, top - gap};
+    lossRect->SetAnchor({1, 1}, {160, 48}, lossAt);
+    auto* lossText = loss->AddComponent<qm::UIText>();
+    lossText->pixelSize = 48;
+    lossText->alignment = qm::TextAlignment::MiddleLeft;
+    auto* lossLabel = loss->AddComponent<CoinLossLabel>();
+    lossLabel->Text = lossText;
+    lossLabel->Rect = lossRect;
+    lossLabel->RestPosition = lossAt;
+    stats->CoinLoss = lossLabel;
 }
 } // namespace
 
@@ -147,6 +163,8 @@ void RegisterUIPrefabs() {
             look->Buttons.push_back(b->GetComponent<qm::UIRect>());
 
         BuildHud(go);
+        w.CreateObject("LevelTitle", &go.transform())->AddComponent<LevelTitleCard>();
+        w.CreateObject("LevelTally", &go.transform())->AddComponent<LevelTally>();
         auto* input = go.AddComponent<InGameInputController>();
         input->DoorButton = door;
         input->TouchButtons = panel;

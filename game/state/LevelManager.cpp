@@ -110,6 +110,20 @@ bool LevelManager::IsSecretFoundForLevel(Levels level) {
     return entry && entry->SecretFound;
 }
 
+bool LevelManager::IsLevelFinished(Levels level) {
+    auto action = [](Levels l) {
+        const std::string name = NameOfLevel(l);
+        return name.size() == 6 && name[0] == 'W' && name[3] == 'L';
+    };
+    if (!IsLevelValue(level) || !action(level)) return false;
+    Levels next = static_cast<Levels>(static_cast<int>(level) + 1);
+    // A world's tenth level opens the first of the next world, past its room.
+    if (IsLevelValue(next) && !action(next)) next = static_cast<Levels>(static_cast<int>(next) + 1);
+    if (!IsLevelValue(next) || !action(next)) return false;
+    const PixelLevel* entry = Find(next);
+    return entry && entry->Unlocked;
+}
+
 int LevelManager::GetTotalNumSecrets() const {
     return static_cast<int>(std::count_if(_currentLevelData.Levels.begin(), _currentLevelData.Levels.end(),
                                           [](const PixelLevel& e) { return e.HasSecret; }));

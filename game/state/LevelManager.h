@@ -49,6 +49,10 @@ class LevelManager : public qm::Behaviour {
     PixelLevel* GetLevel(Levels level);
     PixelLevel* GetLevelDataById(Levels level);
     bool IsSecretFoundForLevel(Levels level);
+    // Whether an action level was finished: the level its exit door opens (the next of
+    // its world, or the first of the next world after a tenth) is open. The last level
+    // of all opens no level and reads as unfinished.
+    bool IsLevelFinished(Levels level);
     int GetTotalNumSecrets() const;
     int GetNumSecretsFound() const;
     // Marks the current level's secret found: the HUD shows the count and the

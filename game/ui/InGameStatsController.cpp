@@ -11,6 +11,7 @@
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/WizardManager.h"
+#include "game/ui/CoinLossLabel.h"
 
 qm::Ref<InGameStatsController> InGameStatsController::Instance;
 
@@ -48,6 +49,10 @@ void InGameStatsController::OnDisable() {
 
 void InGameStatsController::UpdateCoins() {
     if (qm::UIText* t = CoinsText.get()) t->text = std::to_string(GameDatamanager::GetCoins());
+}
+
+void InGameStatsController::ShowCoinLoss(int amount) {
+    if (CoinLossLabel* l = CoinLoss.get()) l->Show(amount);
 }
 
 void InGameStatsController::UpdateHealth(int health, bool flash) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Sprite.h"
+#include "game/ui/CoinLossLabel.h"
 
 namespace qm {
 class UIText;
@@ -20,6 +21,7 @@ class InGameStatsController : public qm::Behaviour {
     QM_BEHAVIOUR(InGameStatsController)
     static qm::Ref<InGameStatsController> Instance;
     qm::Ref<qm::UIText> CoinsText;
+    qm::Ref<CoinLossLabel> CoinLoss;
     std::vector<qm::UIImage*> HealthSections;
     std::vector<qm::UIImage*> PowerSections;
     qm::Ref<qm::UIRect> HealthFlyPoint;
@@ -27,6 +29,8 @@ class InGameStatsController : public qm::Behaviour {
     qm::Prefab UIPowerupPrefab{"UIPowerup"};
 
     void UpdateCoins();
+    // Shows under the coin count that `amount` coins were lost.
+    void ShowCoinLoss(int amount);
     void UpdateHealth(int health, bool flash);
     void UpdatePower(int power, bool flash);
     qm::Routine FlashSection(qm::UIImage* section);

@@ -8,6 +8,7 @@
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
+#include "game/ui/LevelTally.h"
 #include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
@@ -31,7 +32,11 @@ class Hubs : public ::testing::Test {
         h.Step(3);
         ASSERT_EQ(h.wizard()->m_closestDoor.get(), door);
         h.Tap("<Keyboard>/e");
+        // The exit transition, and out of a level its tally.
+        const std::string from = h.world().activeSceneName();
         h.StepSeconds(0.8);
+        if (LevelTally::Tallies(LevelFromName(from).value_or(Levels::None)))
+            h.StepSeconds(LevelTally::HoldSeconds);
         ASSERT_EQ(h.world().activeSceneName(), NameOfLevel(to));
         h.StepSeconds(0.5);
         ASSERT_NE(h.wizard(), nullptr);

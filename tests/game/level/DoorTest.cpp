@@ -10,6 +10,7 @@
 #include "game/state/LevelManager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/WizardManager.h"
+#include "game/ui/LevelTally.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/WorldLabel.h"
 #include "tests/game/support/Harness.h"
@@ -69,7 +70,7 @@ TEST_P(TutorialFlag, OnlyADoorOutOfTheFirstLevelFinishesTheTutorial) {
     EXPECT_EQ(GameDatamanager::HasFinishedTutorial(), GetParam().finishes) << GetParam().scene;
     EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L02));
     EXPECT_TRUE(PauseController::Paused) << "paused until the next scene's UI resumes the game";
-    h.StepSeconds(0.7); // the exit transition
+    h.StepSeconds(0.7 + LevelTally::HoldSeconds); // the exit transition and the level's tally
     EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW01");
 }
 

@@ -11,6 +11,7 @@
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
+#include "game/ui/LevelTally.h"
 #include "tests/engine/store/TempDir.h"
 #include "tests/game/support/Harness.h"
 
@@ -44,7 +45,7 @@ TEST(SavingOffTheFrame, ADoorsFrameAndTheStartSyncNothingOnTheGamesThread) {
     h.Step(2);
     const std::uint64_t beforeDoor = store->ChangesMade();
     door->Open();
-    h.StepSeconds(0.7);
+    h.StepSeconds(0.7 + LevelTally::HoldSeconds); // the exit transition and the level's tally
     EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW01");
     EXPECT_GT(store->ChangesMade(), beforeDoor) << "the door saved nothing";
     EXPECT_EQ(qm::SyncsOnThisThread(), syncsBefore) << "a frame waited for the disk";

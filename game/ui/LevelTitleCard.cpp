@@ -1,0 +1,53 @@
+#include "game/ui/LevelTitleCard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
+#include "game/state/LevelTitles.h"
+
+float LevelTitleCard::Opacity() const {
+    if (_text.empty()) return 0;
+    const double left = ShowSeconds - _shown;
+    return static_cast<float>(std::clamp(left / FadeSeconds, 0.0, 1.0));
+}
+
+void LevelTitleCard::Start() {
+    const std::optional<Levels> level = LevelFromName(world().activeSceneName());
+    if (!level) return;
+    _text = std::string(LevelTitle(*level));
+    qm::RenderSystem* r = qm::RenderSystem::Of(world());
+    if (_text.empty() || !r || _overlay) return;
+    // Over the transitions' cover (order 1000), under the save notices (2000).
+    _overlay = r->AddOverlay(1500, [this, r](qm::Draw2D& d) {
+        const float a = Opacity();
+        if (a <= 0) return;
+        const float scale = std::max(1.f, std::floor(static_cast<float>(r->screenWidth()) / 480.f));
+        const int pixelSize = static_cast<int>(16 * scale);
+        const qm::Vec2 size = d.MeasureText(_text, pixelSize);
+        const float x = std::round((static_cast<float>(r->screenWidth()) - size.x) / 2);
+        const float y = std::round(static_cast<float>(r->screenHeight()) * 0.28f - size.y / 2);
+        const float pad = 3 * scale;
+        d.FillRect({0, y - 2 * pad, static_cast<float>(r->screenWidth()), size.y + 4 * pad},
+                   {0.133f, 0.125f, 0.204f, 0.7f * a});
+        d.DrawText(_text, x + scale, y + scale, pixelSize, {0.133f, 0.125f, 0.204f, a});
+        d.DrawText(_text, x, y, pixelSize, {0.984f, 0.949f, 0.212f, a}); // gold #fbf236
+    });
+}
+
+void LevelTitleCard::Update() {
+    if (_text.empty()) return;
+    // Real time: a death's slow motion does not keep it up longer.
+    _shown += world().clock().unscaledDeltaTime;
+    if (_shown >= ShowSeconds) {
+        _text.clear();
+        OnDisable();
+    }
+}
+
+void LevelTitleCard::OnDisable() {
+    if (qm::RenderSystem* r = qm::RenderSystem::Of(world()); r && _overlay) r->RemoveOverlay(_overlay);
+    _overlay = 0;
+}

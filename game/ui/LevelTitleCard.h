@@ -1,0 +1,28 @@
+#pragma once
+// The level's name, shown for a moment when the wizard enters it: large letters on a
+// dim band across the upper middle of the screen, over the UI and over the entry
+// transition's cover, fading out at the end. A scene whose level has no name shows nothing.
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+class LevelTitleCard : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(LevelTitleCard)
+    static constexpr double ShowSeconds = 2.5;
+    static constexpr double FadeSeconds = 0.5; // the last part of ShowSeconds
+
+    // The name on the screen now; empty once its time is up.
+    const std::string& Shown() const { return _text; }
+    // How opaque the name is now (1 until the fade, then down to 0).
+    float Opacity() const;
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    std::string _text;
+    double _shown = 0; // seconds of real time it has been up
+    uint64_t _overlay = 0;
+};
