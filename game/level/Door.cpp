@@ -1,5 +1,7 @@
 #include "game/level/Door.h"
 
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -7,8 +9,10 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
+#include "game/npc/UpgradeShopController.h"
 #include "game/player/InGameInputController.h"
 #include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
@@ -125,6 +129,26 @@ void Door::OpenCostumeDoor() {
     SetupCostumeDoor();
 }
 
+bool Door::LeadsAway() const {
+    if (Merchant) return world().HasScene(NameOfLevel(Levels::UpgradeShop));
+    if (SecretWordEntry || HealthPotion || DamagePotion || Costume || SpeedrunDoor) return false;
+    if (Locked() || BossLocked) return false;
+    LevelManager* levels = LevelManager::Instance.get();
+    Levels to = SpeedrunManager::SpeedRunActive
+                    ? Unlocks
+                    : (UpgradeShopExit && levels ? levels->MerchentLevel : LeadsTo);
+    return world().HasScene(NameOfLevel(to));
+}
+
+void Door::DoSoldOutThing() {
+    WorldLabel* sign = SoldOutCanvas.get();
+    if (!sign) return;
+    qm::Tween::Kill(sign);
+    FadeLabel(*sign, 1, SoldOutFade).OnComplete([sign] {
+        FadeLabel(*sign, 0, SoldOutFade).SetDelay(SoldOutHold);
+    });
+}
+
 void Door::Open() {
     if (_alreadyOpening) return;
     _alreadyOpening = true;
@@ -136,14 +160,44 @@ void Door::Open() {
         _alreadyOpening = false;
         return;
     }
-    if (SecretWordEntry || HealthPotion || DamagePotion || Merchant || SpeedrunDoor) {
-        // These kinds act through the menus, the shops and the speed run, which
+    if (Merchant) {
+        if (!LeadsAway()) {
+            qm::Log::Error("Door \"" + gameObject()->name() + "\": the scene UpgradeShop is missing");
+            _alreadyOpening = false;
+            return;
+        }
+        if (levels)
+            if (std::optional<Levels> here = LevelFromName(world().activeSceneName()))
+                levels->MerchentLevel = *here;
+        if (cam) cam->ExitTransitionAndLoadLevel(Levels::UpgradeShop);
+        return;
+    }
+    if (HealthPotion || DamagePotion) {
+        WizardManager* roster = WizardManager::Instance.get();
+        UpgradeShopController* shop = UpgradeShopController::Instance.get();
+        if (roster && (HealthPotion ? roster->HasMaxHealth() : roster->HasMaxDamage()))
+            DoSoldOutThing();
+        else if (shop && HealthPotion)
+            shop->BuyHealth();
+        else if (shop)
+            shop->BuyDamage();
+        _alreadyOpening = false;
+        return;
+    }
+    if (SecretWordEntry || SpeedrunDoor) {
+        // These kinds act through the secret-word panel and the speed run, which
         // are not in the game yet; the door stays usable.
         qm::Log::Info("Door \"" + gameObject()->name() + "\" of a kind that is not open yet");
         _alreadyOpening = false;
         return;
     }
     if (Locked() || BossLocked) {
+        _alreadyOpening = false;
+        return;
+    }
+    if (!LeadsAway()) {
+        // A way to a scene the game lacks would hold the wizard at the door for good.
+        qm::Log::Error("Door \"" + gameObject()->name() + "\" leads to a scene that is not in the game");
         _alreadyOpening = false;
         return;
     }

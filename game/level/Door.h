@@ -33,6 +33,11 @@ class Door : public qm::Behaviour {
     qm::Ref<WorldLabel> CostumeHealthText;
     qm::Ref<WorldLabel> CostumePowerText;
     qm::Ref<qm::SpriteRenderer> CostumeSprite;
+    // A potion counter's sold-out sign: unseen at rest, it comes up for a while
+    // when the value it sells is already at its largest.
+    qm::Ref<WorldLabel> SoldOutCanvas;
+    static constexpr float SoldOutFade = 0.5f;
+    static constexpr float SoldOutHold = 2;
     WizardCostume _theCostume;
     bool BossLocked = false;
     Levels LeadsTo = Levels::None;
@@ -43,7 +48,11 @@ class Door : public qm::Behaviour {
     void SetupDoor();
     void SetupCostumeDoor();
     void OpenCostumeDoor();
+    void DoSoldOutThing();
     void Open();
+    // Whether using the door now leaves the scene: only then is the wizard held
+    // still for the way out. Every other use leaves him free to move.
+    bool LeadsAway() const;
     void CheckForTutorialFinished();
     // The boss of the scene died: the lock goes and the level behind opens.
     void BossUnlock();

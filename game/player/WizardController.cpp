@@ -197,8 +197,7 @@ void WizardController::Shoot() {
 void WizardController::OpenDoor() {
     Door* door = m_closestDoor.get();
     if (Dead() || InTitleOrSplash || PauseController::Paused || BlockWizard || !door) return;
-    bool ordinary = !door->HealthPotion && !door->DamagePotion && !door->Costume && !door->SecretWordEntry;
-    if (ordinary && !door->Locked() && !door->BossLocked) StopControl();
+    if (door->LeadsAway()) StopControl();
     door->Open();
 }
 

@@ -22,4 +22,5 @@ void RegisterPrefabs() {
     RegisterCastleEnemyPrefabs();
     RegisterBossPrefabs();
     RegisterShopPrefabs();
+    RegisterNpcPrefabs();
 }

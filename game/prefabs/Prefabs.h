@@ -30,6 +30,8 @@ void RegisterCastleEnemyPrefabs();
 void RegisterBossPrefabs();
 // The shop's screen.
 void RegisterShopPrefabs();
+// The people, the merchant and his wagon.
+void RegisterNpcPrefabs();
 
 #include "engine/core/Math.h"
 

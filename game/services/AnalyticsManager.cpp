@@ -31,6 +31,9 @@ void AnalyticsManager::TrackDeath() {
 void AnalyticsManager::WizardSelected(int index) {
     Send("wizard_selected", {{"index", std::to_string(index)}});
 }
+void AnalyticsManager::PotionUsed(const std::string& type) {
+    Send("potion_used", {{"type", type}});
+}
 void AnalyticsManager::TrackEnemyDeath(const std::string& name) {
     Send("enemy_death", {{"name", name}});
 }

@@ -16,6 +16,8 @@ class AnalyticsManager {
     static void TrackDeath();
     static void WizardSelected(int index);
     static void TrackEnemyDeath(const std::string& name);
+    // "potion_used" with the potion bought in the merchant's wagon, "Health" or "Power".
+    static void PotionUsed(const std::string& type);
     static void Send(const std::string& name,
                      std::vector<std::pair<std::string, std::string>> parameters = {});
 

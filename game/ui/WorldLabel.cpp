@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/Tween.h"
 
 void WorldLabel::VisitFields(qm::FieldVisitor& v) {
     v.Field("text", text);
@@ -16,13 +17,22 @@ void WorldLabel::VisitFields(qm::FieldVisitor& v) {
     v.Field("offset", offset);
 }
 
+qm::TweenHandle FadeLabel(WorldLabel& label, float to, float duration) {
+    WorldLabel* l = &label;
+    return qm::Tween::Float(
+        l, [l] { return l->alpha; }, [l](float a) { l->alpha = a; }, to, duration);
+}
+
 void WorldLabel::OnEnable() {
     qm::RenderSystem* r = qm::RenderSystem::Of(world());
     if (!r || _overlay) return;
     // Below the canvases (order 0 and up).
     _overlay = r->AddOverlay(-10, [this](qm::Draw2D& d) {
         qm::Camera* cam = qm::Camera::Main();
-        if (!cam || text.empty()) return;
+        if (!cam || text.empty() || alpha <= 0) return;
+        qm::Color fore = color, back = shadow;
+        fore.a *= std::min(alpha, 1.f);
+        back.a *= std::min(alpha, 1.f);
         qm::Vec2 at = cam->WorldToScreen(transform().position().xy() + offset);
         qm::Vec2 size = d.MeasureText(text, pixelSize);
         float x = std::round(at.x - size.x / 2), y = std::round(at.y - size.y / 2);
@@ -31,7 +41,7 @@ void WorldLabel::OnEnable() {
             // A dim band under the words, a little wider and taller than them, so that
             // the bands of lines written one under another meet.
             qm::Color c = shadow;
-            c.a = plate;
+            c.a = plate * std::min(alpha, 1.f);
             float padX = 4 * px, padY = 3 * px;
             float w = std::max(size.x, plateWidth);
             float below =
@@ -44,9 +54,9 @@ void WorldLabel::OnEnable() {
         if (outline)
             for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
                 d.DrawText(text, x + static_cast<float>(dx) * px, y + static_cast<float>(dy) * px, pixelSize,
-                           shadow);
-        d.DrawText(text, x + px, y + px, pixelSize, shadow);
-        d.DrawText(text, x, y, pixelSize, color);
+                           back);
+        d.DrawText(text, x + px, y + px, pixelSize, back);
+        d.DrawText(text, x, y, pixelSize, fore);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/tween/Tween.h"
 
 class WorldLabel : public qm::Behaviour {
   public:
@@ -18,6 +19,7 @@ class WorldLabel : public qm::Behaviour {
     float plate = 0;                             // the opacity of a band of the shadow colour under them
     float plateWidth = 0;                        // the band at least this wide (screen pixels), centred
     float plateBelow = 0; // the band reaches down over lines this far below (world units)
+    float alpha = 1;      // the whole label's opacity (words, shadow and band), for its fades
 
     void OnEnable() override;
     void OnDisable() override;
@@ -26,3 +28,6 @@ class WorldLabel : public qm::Behaviour {
   private:
     uint64_t _overlay = 0;
 };
+
+// Fades the whole label to the opacity `to` (0..1) over `duration` seconds of game time.
+qm::TweenHandle FadeLabel(WorldLabel& label, float to, float duration);

@@ -1,0 +1,102 @@
+// The people of the game and the merchant's wagon: the travelling merchant on his
+// stand, the wagon's keeper of the sales and its two potion counters.
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/level/Door.h"
+#include "game/npc/MerchantController.h"
+#include "game/npc/UpgradeShopController.h"
+#include "game/npc/Villagers.h"
+#include "game/prefabs/Prefabs.h"
+#include "game/ui/WorldLabel.h"
+
+namespace {
+
+WorldLabel* Label(qm::GameObject& parent, const char* name, qm::Vec2 at, const char* hex) {
+    qm::GameObject* o = parent.world().CreateObject(name, &parent.transform());
+    o->transform().SetLocalPosition({at.x, at.y, 0});
+    auto* l = o->AddComponent<WorldLabel>();
+    l->pixelSize = 32;
+    l->outline = true;
+    qm::Color::Parse(hex, l->color);
+    return l;
+}
+
+void Picture(qm::GameObject& go, const char* sheet, const char* frame, const char* layer) {
+    auto* r = go.AddComponent<qm::SpriteRenderer>();
+    r->sortingLayer = layer;
+    if (const qm::Sprite* s = qm::Resources::LoadSpriteSheet(sheet).Find(frame)) r->SetSprite(*s);
+}
+
+// A potion on its counter with the price over it and the sold-out sign, unseen
+// until the wizard can take no more of what it sells. Using it buys one.
+void BuildCounter(qm::GameObject& go, bool health) {
+    go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+    auto* box = go.AddComponent<qm::BoxCollider2D>();
+    box->SetTrigger(true);
+    box->SetSize({1.5f, 2.f});
+    box->SetOffset({0.f, 1.f});
+    Picture(go, "Npc/counter", "1", "Default");
+    qm::GameObject* potion = go.world().CreateObject("Potion", &go.transform());
+    potion->transform().SetLocalPosition({0, 1.3f, 0});
+    potion->AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
+    potion->AddComponent<qm::Animator>()->graph = health ? "HealthPotion" : "PowerPotion";
+    auto* door = go.AddComponent<Door>();
+    door->HealthPotion = health;
+    door->DamagePotion = !health;
+    Label(go, "Price", {0, 2.4f}, "#fbf236")->text = std::to_string(UpgradeShopController::UpgradeCost);
+    WorldLabel* soldOut = Label(go, "SoldOut", {0, 3.1f}, "#d95763");
+    soldOut->text = "Sold out";
+    soldOut->alpha = 0;
+    door->SoldOutCanvas = soldOut;
+}
+
+} // namespace
+
+void RegisterNpcPrefabs() {
+    // The merchant on his stand: his picture, the door that leads to his wagon,
+    // his words over him.
+    qm::Prefab::Register("Merchant", [](qm::GameObject& go) {
+        auto* merchant = go.AddComponent<MerchantController>();
+        qm::GameObject* stand = go.world().CreateObject("Stand", &go.transform());
+        stand->SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* box = stand->AddComponent<qm::BoxCollider2D>();
+        box->SetTrigger(true);
+        box->SetSize({1.5f, 2.f});
+        box->SetOffset({0.f, 1.f});
+        Picture(*stand, "Npc/merchant", "1", "Default");
+        stand->AddComponent<Door>()->Merchant = true;
+        merchant->Stand = stand;
+        merchant->MerchantText = Label(*stand, "Words", {0, 2.6f}, "#eec39a");
+    });
+    // A person of the town: a look of its own (or the one it is given), turned to
+    // the wizard, with a line in a bubble over it while he stands near; there only
+    // during the stretch of progress it is given (any time without one).
+    qm::Prefab::Register("Villager", [](qm::GameObject& go) {
+        go.SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* near = go.AddComponent<qm::BoxCollider2D>();
+        near->SetTrigger(true);
+        near->SetSize({4.f, 2.f});
+        near->SetOffset({0.f, 1.f});
+        auto* picture = go.AddComponent<qm::SpriteRenderer>();
+        picture->sortingLayer = "Default";
+        auto* looks = go.AddComponent<RandomNPC>();
+        looks->SpriteRenderer = picture;
+        looks->NPCSprites = {"Npc/villager",   "Npc/villager_b", "Npc/villager_c", "Npc/villager_d",
+                             "Npc/villager_e", "Npc/villager_f", "Npc/villager_g"};
+        looks->Show(looks->NPCSprites.front());
+        WorldLabel* bubble = Label(go, "Bubble", {0, 2.3f}, "#eec39a");
+        bubble->plate = 0.75f;
+        auto* talk = go.AddComponent<DialougeNPC>();
+        talk->SpriteRenderer = picture;
+        talk->CanvasGroup = bubble;
+        go.AddComponent<ConditionalNpc>();
+    });
+    qm::Prefab::Register("UpgradeShop", [](qm::GameObject& go) { go.AddComponent<UpgradeShopController>(); });
+    qm::Prefab::Register("HealthCounter", [](qm::GameObject& go) { BuildCounter(go, true); });
+    qm::Prefab::Register("PowerCounter", [](qm::GameObject& go) { BuildCounter(go, false); });
+}

@@ -1,0 +1,319 @@
+// The travelling merchant, his wagon's potions and counters, and the town's people:
+// who comes when, what a potion costs, what it does at the largest value, and how
+// the villagers choose their looks and come and go with progress.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/SpriteRenderer.h"
+#include "game/audio/SFXController.h"
+#include "game/level/Door.h"
+#include "game/level/HealthPickup.h"
+#include "game/level/Pickup.h"
+#include "game/npc/MerchantController.h"
+#include "game/npc/UpgradeShopController.h"
+#include "game/npc/Villagers.h"
+#include "game/player/WizardController.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/state/GameDatamanager.h"
+#include "game/state/LevelManager.h"
+#include "game/state/SpeedrunManager.h"
+#include "game/state/WizardManager.h"
+#include "game/ui/WorldLabel.h"
+#include "tests/game/support/Harness.h"
+
+namespace {
+
+void SetCoins(int n) {
+    GameDatamanager::SpendCoins(GameDatamanager::GetCoins());
+    GameDatamanager::AddCoins(n);
+}
+
+void MaxOut(bool health, bool damage) {
+    WizardManager* roster = WizardManager::Instance.get();
+    for (int i = 0; i < 20; ++i) {
+        if (health) roster->IncreaseHealth();
+        if (damage) roster->IncreaseDamage();
+    }
+}
+
+int PotionEvents(const std::string& type) {
+    int n = 0;
+    for (const AnalyticsManager::Sent& e : AnalyticsManager::SentEvents())
+        if (e.name == "potion_used" && !e.parameters.empty() && e.parameters[0].second == type) ++n;
+    return n;
+}
+
+class Merchant : public ::testing::Test {
+  protected:
+    void Start(const char* scene) {
+        ASSERT_TRUE(h.Load(scene));
+        h.StepSeconds(0.5);
+        w = h.wizard();
+        ASSERT_NE(w, nullptr);
+    }
+    MerchantController* Place(qm::Vec3 at) {
+        return h.world().Instantiate(qm::Prefab("Merchant"), at)->GetComponent<MerchantController>();
+    }
+    void TearDown() override { SpeedrunManager::SpeedRunActive = false; }
+    Harness h;
+    WizardController* w = nullptr;
+};
+
+TEST_F(Merchant, StepsUpASecondInOnlyForOneHundredAndFiftyCoins) {
+    Start("TestingLedge");
+    SetCoins(149);
+    MerchantController* poor = Place({-20, 0, 0});
+    h.StepSeconds(1.5);
+    EXPECT_FALSE(poor->shown()) << "149 coins buy no potion";
+
+    SetCoins(150);
+    MerchantController* m = Place({-20, 0, 0});
+    h.StepSeconds(0.9);
+    EXPECT_FALSE(m->shown()) << "not before a second";
+    h.StepSeconds(0.2);
+    ASSERT_TRUE(m->shown());
+    qm::Vec2 wiz = WizardController::Position();
+    EXPECT_NEAR(m->transform().position().x, wiz.x + 3, 0.05);
+    EXPECT_NEAR(m->transform().position().y, wiz.y, 0.05);
+    EXPECT_EQ(m->MerchantText->text, "Want to buy some potions?");
+}
+
+struct StayAway {
+    const char* name;
+    bool speedRun, maxHealth, maxDamage, comes;
+};
+class MerchantStaysAway : public Merchant, public ::testing::WithParamInterface<StayAway> {};
+
+TEST_P(MerchantStaysAway, InASpeedRunOrWithNothingLeftToRaise) {
+    const StayAway& c = GetParam();
+    Start("TestingLedge");
+    SetCoins(500);
+    MaxOut(c.maxHealth, c.maxDamage);
+    SpeedrunManager::SpeedRunActive = c.speedRun;
+    MerchantController* m = Place({-20, 0, 0});
+    h.StepSeconds(1.5);
+    EXPECT_EQ(m->shown(), c.comes) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MerchantStaysAway,
+                         ::testing::Values(StayAway{"speed run", true, false, false, false},
+                                           StayAway{"both at their largest", false, true, true, false},
+                                           StayAway{"health alone at its largest", false, true, false, true},
+                                           StayAway{"power alone at its largest", false, false, true, true}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(Merchant, InTheTownHeKeepsHisPlaceWhateverTheCoins) {
+    Start("Town");
+    SetCoins(0);
+    qm::Vec3 at = w->transform().position() + qm::Vec3{6, 0, 0};
+    MerchantController* m = Place(at);
+    h.StepSeconds(1.5);
+    EXPECT_TRUE(m->shown());
+    EXPECT_NEAR(m->transform().position().x, at.x, 1e-4);
+}
+
+class Wagon : public Merchant {
+  protected:
+    UpgradeShopController* Shop() {
+        return h.world().Instantiate(qm::Prefab("UpgradeShop"), {})->GetComponent<UpgradeShopController>();
+    }
+};
+
+TEST_F(Wagon, APotionCostsOneHundredAndFiftyAndIsDrunkAtOnce) {
+    Start("TestingLedge");
+    UpgradeShopController* shop = Shop();
+    h.Step();
+    ASSERT_EQ(UpgradeShopController::Instance.get(), shop);
+    const int health = WizardManager::Instance->SaveData().Health;
+    SetCoins(149);
+    SFXController::ClearPlayed();
+    AnalyticsManager::ClearSent();
+    shop->BuyHealth();
+    shop->BuyDamage();
+    h.Step(2);
+    EXPECT_EQ(GameDatamanager::GetCoins(), 149);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::ShopBuy), 0) << "not even the sound";
+    EXPECT_EQ(PotionEvents("Health") + PotionEvents("Power"), 0);
+    EXPECT_TRUE(h.world().FindObjectsOfType<HealthPickup>().empty());
+
+    SetCoins(150);
+    shop->BuyHealth();
+    EXPECT_EQ(GameDatamanager::GetCoins(), 0);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::ShopBuy), 1);
+    EXPECT_EQ(PotionEvents("Health"), 1);
+    std::vector<HealthPickup*> potions = h.world().FindObjectsOfType<HealthPickup>();
+    ASSERT_EQ(potions.size(), 1u);
+    qm::Vec2 wiz = WizardController::Position();
+    EXPECT_NEAR(potions[0]->transform().position().x, wiz.x, 1e-4);
+    EXPECT_NEAR(potions[0]->transform().position().y, wiz.y, 0.0101);
+    h.StepSeconds(3); // the icon's flight to the HUD
+    EXPECT_TRUE(h.world().FindObjectsOfType<HealthPickup>().empty()) << "drunk where it was put down";
+    EXPECT_EQ(WizardManager::Instance->SaveData().Health, health + 1);
+
+    SetCoins(150);
+    shop->BuyDamage();
+    EXPECT_EQ(PotionEvents("Power"), 1);
+    const int damage = WizardManager::Instance->SaveData().Damage;
+    h.StepSeconds(3);
+    EXPECT_EQ(WizardManager::Instance->SaveData().Damage, damage + 1);
+}
+
+TEST_F(Wagon, AHealthPotionBoughtAtTheLargestStillChargesAndTurnsIntoCoins) {
+    Start("TestingLedge");
+    UpgradeShopController* shop = Shop();
+    MaxOut(true, false);
+    h.Step();
+    SetCoins(150);
+    shop->BuyHealth();
+    EXPECT_EQ(GameDatamanager::GetCoins(), 0) << "the shop itself does not look at the largest";
+    h.Step(3);
+    EXPECT_TRUE(h.world().FindObjectsOfType<HealthPickup>().empty());
+    EXPECT_FALSE(h.world().FindObjectsOfType<Coin>().empty()) << "the potion burst into coins";
+}
+
+TEST_F(Wagon, ACounterAtTheLargestShowsItsSoldOutSignAndSellsNothing) {
+    Start("UpgradeShop");
+    MaxOut(true, false);
+    SetCoins(300);
+    Door* counter = nullptr;
+    for (Door* d : h.world().FindObjectsOfType<Door>())
+        if (d->HealthPotion) counter = d;
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(counter->SoldOutCanvas.get(), nullptr);
+    EXPECT_EQ(counter->SoldOutCanvas->alpha, 0) << "unseen at rest";
+    counter->Open();
+    h.StepSeconds(0.55);
+    EXPECT_NEAR(counter->SoldOutCanvas->alpha, 1, 1e-4) << "fully up after half a second";
+    h.StepSeconds(1.9);
+    EXPECT_NEAR(counter->SoldOutCanvas->alpha, 1, 1e-4) << "held two seconds";
+    h.StepSeconds(0.7);
+    EXPECT_NEAR(counter->SoldOutCanvas->alpha, 0, 1e-4) << "gone half a second later";
+    EXPECT_EQ(GameDatamanager::GetCoins(), 300);
+}
+
+TEST_F(Wagon, TheCountersSellThroughTheUseAction) {
+    Start("UpgradeShop");
+    SetCoins(300);
+    const int damage = WizardManager::Instance->SaveData().Damage;
+    Door* counter = nullptr;
+    for (Door* d : h.world().FindObjectsOfType<Door>())
+        if (d->DamagePotion) counter = d;
+    ASSERT_NE(counter, nullptr);
+    w->transform().SetPosition(counter->transform().position() + qm::Vec3{0, 0.1f, 0});
+    h.Step(3);
+    ASSERT_EQ(w->m_closestDoor.get(), counter);
+    h.Tap("<Keyboard>/e");
+    EXPECT_EQ(GameDatamanager::GetCoins(), 150);
+    h.StepSeconds(3);
+    EXPECT_EQ(WizardManager::Instance->SaveData().Damage, damage + 1);
+    EXPECT_FALSE(w->BlockWizard);
+}
+
+TEST_F(Merchant, HisDoorLeadsToTheWagonAndItsExitBack) {
+    Start("W01L02");
+    SetCoins(0);
+    qm::GameObject* go = h.world().Instantiate(qm::Prefab("Door"), w->transform().position());
+    go->GetComponent<Door>()->Merchant = true;
+    h.Step(2);
+    h.Tap("<Keyboard>/e");
+    h.StepSeconds(1);
+    ASSERT_EQ(h.world().activeSceneName(), "UpgradeShop");
+    EXPECT_EQ(LevelManager::Instance->MerchentLevel, Levels::W01L02);
+    Door* exit = nullptr;
+    for (Door* d : h.world().FindObjectsOfType<Door>())
+        if (d->UpgradeShopExit) exit = d;
+    ASSERT_NE(exit, nullptr);
+    exit->Open();
+    EXPECT_EQ(LevelManager::Instance->MerchentLevel, Levels::Town);
+    h.StepSeconds(1);
+    EXPECT_EQ(h.world().activeSceneName(), "W01L02");
+}
+
+} // namespace
+
+namespace {
+
+class Villagers : public ::testing::Test {
+  protected:
+    std::vector<RandomNPC*> Three(std::vector<std::string> looks) {
+        std::vector<RandomNPC*> v;
+        for (int i = 0; i < 3; ++i) {
+            qm::GameObject* go =
+                h.world().Instantiate(qm::Prefab("Villager"), {static_cast<float>(2 * i), 0, 0});
+            RandomNPC* n = go->GetComponent<RandomNPC>();
+            n->NPCSprites = looks;
+            v.push_back(n);
+        }
+        h.StepSeconds(0.6); // every one has chosen
+        return v;
+    }
+    Harness h;
+};
+
+TEST_F(Villagers, ThreeLooksGoRoundThreeVillagersAndTwoLeaveALookAlike) {
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    std::vector<RandomNPC*> three = Three({"Npc/villager_b", "Npc/villager_c", "Npc/villager_d"});
+    std::set<std::string> looks;
+    for (RandomNPC* n : three)
+        looks.insert(n->look());
+    EXPECT_EQ(looks.size(), 3u);
+    for (RandomNPC* n : three)
+        h.world().Destroy(n->gameObject());
+    h.Step();
+
+    std::vector<RandomNPC*> two = Three({"Npc/villager_e", "Npc/villager_f"});
+    looks.clear();
+    int gaveUp = 0;
+    for (RandomNPC* n : two) {
+        looks.insert(n->look());
+        if (n->redraws() == n->maxNumTries + 2) ++gaveUp;
+    }
+    EXPECT_EQ(looks.size(), 2u);
+    EXPECT_GE(gaveUp, 1) << "the last to choose keeps a look-alike after its twelve redraws";
+}
+
+TEST_F(Villagers, TheyTurnToTheWizardAndTalkWhileHeIsNear) {
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    h.StepSeconds(0.5);
+    WizardController* w = h.wizard();
+    qm::GameObject* go =
+        h.world().Instantiate(qm::Prefab("Villager"), w->transform().position() + qm::Vec3{8, 0, 0});
+    auto* talk = go->GetComponent<DialougeNPC>();
+    talk->Text = "The_merchant_sells_potions";
+    h.Step(2);
+    EXPECT_EQ(talk->CanvasGroup->text, "The merchant sells potions");
+    EXPECT_EQ(talk->CanvasGroup->alpha, 0);
+    EXPECT_TRUE(talk->SpriteRenderer->flipX) << "the wizard is to the left";
+    w->transform().SetPosition(go->transform().position() + qm::Vec3{1, 0.1f, 0});
+    h.StepSeconds(0.4);
+    EXPECT_FALSE(talk->SpriteRenderer->flipX);
+    EXPECT_NEAR(talk->CanvasGroup->alpha, 1, 1e-4);
+}
+
+struct Stretch {
+    std::vector<Levels> unlocked;
+    bool present;
+};
+class ConditionalPeople : public ::testing::TestWithParam<Stretch> {};
+
+TEST_P(ConditionalPeople, AreThereFromWhenUntilUntil) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    for (Levels l : GetParam().unlocked)
+        LevelManager::Instance->UnlockLevel(l);
+    qm::GameObject* go = h.world().Instantiate(qm::Prefab("Villager"), {});
+    auto* c = go->GetComponent<ConditionalNpc>();
+    c->When = Levels::W01L03;
+    c->Until = Levels::W02L01;
+    h.Step(2);
+    EXPECT_EQ(go->activeSelf(), GetParam().present);
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, ConditionalPeople,
+                         ::testing::Values(Stretch{{}, false}, Stretch{{Levels::W01L03}, true},
+                                           Stretch{{Levels::W01L03, Levels::W02L01}, false}));
+
+} // namespace
