@@ -26,6 +26,11 @@ void InputAction::Enable() {
     if (enabled_) return;
     enabled_ = true;
     Attach();
+    if (!pressHeldOnEnable || system_ == nullptr || controls_.empty()) return;
+    // Report what is held now as if it had just been pressed.
+    suppressed_ = false;
+    value_ = 0;
+    OnControlChanged(controls_.front());
 }
 
 void InputAction::Disable() {
@@ -58,7 +63,7 @@ void InputAction::Attach() {
     }
     watchId_ = system_->AddWatcher(this, controls_);
 
-    // What is held at this moment does not count as a press.
+    // What is held at this moment does not count as a press (Enable may take it as one).
     float magnitude = 0;
     Evaluate(&magnitude, &value_, &activeControl_);
     if (type_ == InputActionType::Button) {

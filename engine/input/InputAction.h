@@ -11,7 +11,9 @@
 //   canceled. Dead zones and thresholds are the game's business.
 // - A disabled action fires nothing. Disable() fires no canceled. An action enabled while one of its
 //   controls is held ignores what it finds: a Button action waits until it has returned to rest and is
-//   pressed anew; a Value action reports from the next change of its value.
+//   pressed anew; a Value action reports from the next change of its value. An action with
+//   pressHeldOnEnable set instead takes what it finds as a press (fires started and performed at once),
+//   so a walk held through a scene change keeps walking.
 //
 // Actions listen to one InputSystem: the asset's (SetInputSystem), or else the current one when they
 // are enabled. Callbacks may attach and detach callbacks, enable and disable actions, and destroy the
@@ -120,6 +122,9 @@ class InputAction final : private ControlWatcher {
     std::string_view EffectivePath(std::size_t index) const;
     // The indices of Bindings() whose controls are on this device, in order.
     std::vector<std::size_t> BindingIndices(DeviceKind device) const;
+
+    // Enable() takes a control held at that moment as pressed instead of waiting for a new press.
+    bool pressHeldOnEnable = false;
 
     Callbacks started;
     Callbacks performed;

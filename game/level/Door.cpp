@@ -1,6 +1,9 @@
 #include "game/level/Door.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -14,6 +17,7 @@
 #include "game/camera/CameraController.h"
 #include "game/npc/UpgradeShopController.h"
 #include "game/player/InGameInputController.h"
+#include "game/player/PlayerControlls.h"
 #include "game/player/WizardAnimatorController.h"
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
@@ -42,6 +46,7 @@ void Door::VisitFields(qm::FieldVisitor& v) {
 bool Door::Locked() const {
     if (SpeedrunDoor || Costume || Merchant || HealthPotion || DamagePotion || SecretWordEntry) return false;
     if (SpeedrunManager::SpeedRunActive) return Unlocks == Levels::None;
+    if (LeadsTo == Levels::Shop) return false; // the shop is always open
     LevelManager* levels = LevelManager::Instance.get();
     return !levels || !levels->IsLevelUnlocked(LeadsTo);
 }
@@ -68,17 +73,92 @@ bool Door::IsPlayer(qm::Collider2D* other) const {
 }
 
 void Door::OnTriggerEnter(qm::Collider2D* other) {
-    if (!IsPlayer(other) || Locked()) return;
-    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetBool("Near", true);
-    if (WizardController* w = WizardController::Instance.get()) w->m_closestDoor = this;
-    if (InGameInputController* ui = InGameInputController::Instance.get()) ui->ActivateDoorButton();
+    if (!IsPlayer(other)) return;
+    ++_playersInside;
+    Update();
 }
 
 void Door::OnTriggerExit(qm::Collider2D* other) {
-    if (!IsPlayer(other) || Locked()) return;
-    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetBool("Near", false);
-    if (WizardController* w = WizardController::Instance.get()) w->m_closestDoor = nullptr;
-    if (InGameInputController* ui = InGameInputController::Instance.get()) ui->DissableDoorButton();
+    if (!IsPlayer(other)) return;
+    _playersInside = std::max(0, _playersInside - 1);
+    Update();
+}
+
+// Every frame, so that a lock opening, a boss falling or a second door whose
+// doorway overlaps this one's all show at once.
+void Door::Update() {
+    bool usable = inReach() && !Locked();
+    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetBool("Near", usable);
+    WizardController* w = WizardController::Instance.get();
+    InGameInputController* ui = InGameInputController::Instance.get();
+    if (w) {
+        Door* closest = w->m_closestDoor.get();
+        if (usable && closest != this && (!closest || !closest->inReach())) {
+            w->m_closestDoor = this;
+            if (ui) ui->ActivateDoorButton();
+        } else if (!usable && closest == this) {
+            w->m_closestDoor = nullptr;
+            if (ui) ui->DissableDoorButton();
+        }
+    }
+    ShowPrompt();
+}
+
+std::string Door::UseKeyName() {
+    std::string key = "E";
+    WizardController* w = WizardController::Instance.get();
+    if (!w || !w->Controls) return key;
+    constexpr std::string_view kKeyboard = "<Keyboard>/";
+    for (const qm::InputBinding& b : w->Controls->Gameplay().Use()->Bindings()) {
+        if (b.path.rfind(kKeyboard, 0) != 0 || b.path.size() == kKeyboard.size()) continue;
+        key = b.path.substr(kKeyboard.size());
+        for (char& c : key)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        break;
+    }
+    return key;
+}
+
+void Door::ShowPrompt() {
+    std::string shown;
+    if (inReach()) {
+        if (Locked() || BossLocked) {
+            shown = "lock";
+        } else {
+            switch (InGameInputController::DeviceInUse()) {
+            case qm::DeviceKind::Touchscreen:
+                shown = "touch";
+                break;
+            case qm::DeviceKind::Gamepad:
+                shown = "pad";
+                break;
+            default:
+                shown = "key " + UseKeyName();
+                break;
+            }
+        }
+    }
+    if (shown == _promptShown) return;
+    _promptShown = shown;
+    qm::GameObject* prompt = Prompt.get();
+    if (!prompt) return;
+    prompt->SetActive(!shown.empty());
+    if (shown.empty()) return;
+    const qm::Sprite* picture = nullptr;
+    if (shown == "lock") {
+        picture = qm::Resources::LoadSpriteSheet("Items/door_lock").Find("1");
+    } else if (shown == "touch") {
+        picture = qm::Resources::LoadSpriteSheet("UI/touch_buttons").Find("door");
+    } else {
+        picture = qm::Resources::LoadSpriteSheet("UI/door_prompt").Find(shown == "pad" ? "pad" : "key");
+    }
+    if (qm::SpriteRenderer* r = PromptPicture.get())
+        if (picture) r->SetSprite(*picture);
+    if (WorldLabel* key = PromptKey.get()) {
+        bool isKey = shown.rfind("key ", 0) == 0;
+        key->text = isKey ? shown.substr(4) : "";
+        key->gameObject()->SetActive(isKey);
+    }
 }
 
 void Door::CheckForTutorialFinished() {
@@ -215,6 +295,8 @@ void Door::Open() {
     // Leaving a level by its exit door finishes it: its tally goes up over the transition.
     if (Unlocks != Levels::None)
         if (LevelTally* tally = LevelTally::Instance.get()) tally->Finish();
+    // The shop's way out leads back to the scene the wizard came from.
+    if (LeadsTo == Levels::Shop) LevelManager::StoreLevelBeforeShop(world().activeSceneIndex());
     if (cam) cam->ExitTransitionAndLoadLevel(UpgradeShopExit && levels ? levels->MerchentLevel : LeadsTo);
     if (levels) levels->MerchentLevel = Levels::Town;
     PauseController::Pause();

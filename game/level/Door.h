@@ -4,7 +4,15 @@
 // player left a hub, and lead on through the camera's exit transition; boss-locked
 // doors wait for their boss. The costume, potion, merchant, speed-run and
 // secret-word kinds act through the shops, the speed run and the menus.
+//
+// A door is in reach while the wizard is anywhere in its doorway (the trigger
+// spans the door's width and more than his height). While he is, its prompt
+// over the door shows what opens it on the device in use: the use key's cap
+// with its name, the pad's top face button, the door button's own picture on a
+// touch screen, or the padlock when the way is shut.
 #include <string>
+
+#include "engine/input/Controls.h"
 
 #include "engine/core/GameObject.h"
 #include "game/state/Levels.h"
@@ -38,6 +46,9 @@ class Door : public qm::Behaviour {
     qm::Ref<WorldLabel> SoldOutCanvas;
     static constexpr float SoldOutFade = 0.5f;
     static constexpr float SoldOutHold = 2;
+    qm::Ref<qm::GameObject> Prompt; // shown over the door while it is in reach
+    qm::Ref<qm::SpriteRenderer> PromptPicture;
+    qm::Ref<WorldLabel> PromptKey; // the key's name over the key cap
     WizardCostume _theCostume;
     bool BossLocked = false;
     Levels LeadsTo = Levels::None;
@@ -58,15 +69,24 @@ class Door : public qm::Behaviour {
     void BossUnlock();
     int timesOpened() const { return _opened; }
     qm::GameObject* lockSign() const { return _lock.get(); }
+    bool inReach() const { return _playersInside > 0; }
+    // What the prompt shows: "" (hidden), "lock", "touch", "pad" or "key " and the key's name.
+    const std::string& promptShown() const { return _promptShown; }
+    // The name of the keyboard key bound to using doors ("E" by default).
+    static std::string UseKeyName();
 
     void Start() override { SetupDoor(); }
+    void Update() override;
     void OnTriggerEnter(qm::Collider2D* other) override;
     void OnTriggerExit(qm::Collider2D* other) override;
     void VisitFields(qm::FieldVisitor& v) override;
 
   private:
     bool IsPlayer(qm::Collider2D* other) const;
+    void ShowPrompt();
     bool _alreadyOpening = false;
     qm::Ref<qm::GameObject> _lock;
     int _opened = 0;
+    int _playersInside = 0;
+    std::string _promptShown;
 };

@@ -1,13 +1,19 @@
 #include "game/level/TutorialPlatformSwitcher.h"
 
+#include "game/player/InGameInputController.h"
+
 void TutorialPlatformSwitcher::VisitFields(qm::FieldVisitor& v) {
     v.Field("MobileElements", MobileElements);
     v.Field("KeyboardElements", KeyboardElements);
     v.Field("GamepadElements", GamepadElements);
 }
 
-void TutorialPlatformSwitcher::Start() {
-    if (qm::GameObject* m = MobileElements.get()) m->SetActive(true);
-    if (qm::GameObject* k = KeyboardElements.get()) k->SetActive(false);
-    if (qm::GameObject* g = GamepadElements.get()) g->SetActive(false);
+void TutorialPlatformSwitcher::Show() {
+    qm::DeviceKind device = InGameInputController::DeviceInUse();
+    auto show = [](qm::GameObject* set, bool on) {
+        if (set && set->activeSelf() != on) set->SetActive(on);
+    };
+    show(MobileElements.get(), device == qm::DeviceKind::Touchscreen);
+    show(KeyboardElements.get(), device == qm::DeviceKind::Keyboard);
+    show(GamepadElements.get(), device == qm::DeviceKind::Gamepad);
 }

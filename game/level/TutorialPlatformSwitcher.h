@@ -1,7 +1,9 @@
 #pragma once
 // The tutorial's control hints: one set of hint objects per kind of control
-// (touch, keyboard, gamepad). The touch hints are the ones shown.
+// (touch, keyboard, gamepad). The set of the device in use is shown, and the
+// hints change over the moment the player takes up another device.
 #include "engine/core/GameObject.h"
+#include "engine/input/Controls.h"
 
 class TutorialPlatformSwitcher : public qm::Behaviour {
   public:
@@ -10,6 +12,10 @@ class TutorialPlatformSwitcher : public qm::Behaviour {
     qm::Ref<qm::GameObject> KeyboardElements;
     qm::Ref<qm::GameObject> GamepadElements;
 
-    void Start() override;
+    void Start() override { Show(); }
+    void Update() override { Show(); }
     void VisitFields(qm::FieldVisitor& v) override;
+
+  private:
+    void Show();
 };

@@ -31,6 +31,19 @@ void InGameInputController::Awake() {
     FadeButtons();
 }
 
+qm::DeviceKind InGameInputController::DeviceInUse() {
+    InGameInputController* ui = Instance.get();
+    if (ui && ui->_touchMode) return qm::DeviceKind::Touchscreen;
+    qm::InputSystem* input = qm::InputSystem::Current();
+    if (!input) return qm::DeviceKind::Keyboard;
+    if (std::optional<qm::DeviceKind> last = input->LastUsedDevice()) {
+        if (*last == qm::DeviceKind::Gamepad || *last == qm::DeviceKind::Touchscreen) return *last;
+        return qm::DeviceKind::Keyboard; // the mouse goes with the keyboard
+    }
+    return input->DevicePresent(qm::DeviceKind::Touchscreen) ? qm::DeviceKind::Touchscreen
+                                                             : qm::DeviceKind::Keyboard;
+}
+
 void InGameInputController::Left(bool down) {
     if (WizardController* w = WizardController::Instance.get()) w->MoveLeft = down;
 }
@@ -70,6 +83,12 @@ void InGameInputController::DissableDoorButton() {
 }
 
 void InGameInputController::Update() {
+    // The door button is there while the wizard is at a door he can use, whichever
+    // came first into the scene.
+    if (WizardController* w = WizardController::Instance.get();
+        w && !ChangeButtonSizeController::EditModeActive)
+        if (DoorButton && DoorButton->activeSelf() != (w->m_closestDoor.get() != nullptr))
+            DoorButton->SetActive(w->m_closestDoor.get() != nullptr);
     UpdateTouchMode();
     HandleTouchMovementInput();
     FadeButtons();
@@ -119,6 +138,8 @@ void InGameInputController::FadeButtons() {
         if (auto* group = panel->GetComponent<qm::CanvasGroup>()) {
             // The player's opacity applies to the fade as well as to the buttons at rest.
             group->alpha = _alpha * static_cast<float>(TouchButtonSettings::GetOpacity()) / 100.f;
-            group->interactable = _alpha > 0.f || editing;
+            // Faded buttons still take a touch: the first tap after the keys both
+            // wakes them and acts.
+            group->interactable = touchscreen || _alpha > 0.f || editing;
         }
 }

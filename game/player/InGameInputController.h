@@ -6,9 +6,11 @@
 // Touch control is a mode: it begins with a touch and ends with the next
 // keyboard or gamepad input. Only in touch mode does the scan write the walk
 // flags, so a held key or stick keeps walking on a device that also has a touch
-// screen. The buttons fade out while a keyboard or gamepad is in use; the player's
-// opacity multiplies their alpha throughout.
+// screen. The buttons fade out while a keyboard or gamepad is in use, but on a
+// touch screen they still take the first tap, which brings them back; the
+// player's opacity multiplies their alpha throughout.
 #include "engine/core/GameObject.h"
+#include "engine/input/Controls.h"
 
 namespace qm {
 class CanvasGroup;
@@ -34,6 +36,10 @@ class InGameInputController : public qm::Behaviour {
     void DissableDoorButton();
 
     bool touchMode() const { return _touchMode; }
+    // The device the player is using now, for prompts and hints: touch while touch
+    // control is on, else the keyboard or pad used last; before any input a touch
+    // screen's owner is taken to be touching, anyone else to be on the keyboard.
+    static qm::DeviceKind DeviceInUse();
     float buttonsAlpha() const { return _alpha; }
 
     void Awake() override;

@@ -112,6 +112,9 @@ void WizardController::SetupControls() {
     g.MoveRight()->canceled.Add([this](Ctx) { MoveRight = false; });
     g.Joy()->performed.Add([this](Ctx c) { ApplyJoy(c.ReadValue<float>()); });
     g.Joy()->canceled.Add([this](Ctx) { MoveLeft = MoveRight = false; });
+    // A walk held as the scene starts (through a door, or set by a replay on its first frame) walks.
+    for (qm::InputAction* walk : {g.MoveLeft(), g.MoveRight(), g.Joy()})
+        walk->pressHeldOnEnable = true;
     g.Enable();
     _controlsEnabled = true;
 }

@@ -25,15 +25,32 @@ void BuildDoor(qm::GameObject& go, const char* graph) {
     go.AddComponent<qm::Animator>()->graph = graph;
     auto* box = go.AddComponent<qm::BoxCollider2D>();
     box->SetTrigger(true);
-    box->SetSize({1.f, 2.f});
-    box->SetOffset({0.f, 1.f});
+    // The whole doorway, two tiles wide, and higher than the wizard, so that he is
+    // at the door wherever he stands before it.
+    box->SetSize({2.f, 2.5f});
+    box->SetOffset({0.f, 1.25f});
     // The lock sign under the door, shown while the way on is closed.
     qm::GameObject* lock = go.world().CreateObject("DoorLock", &go.transform());
     lock->transform().SetLocalPosition({0, 1.2f, 0});
     auto* padlock = lock->AddComponent<qm::SpriteRenderer>();
     padlock->sortingLayer = "Items";
     lock->AddComponent<qm::Animator>()->graph = "DoorLock";
-    go.AddComponent<Door>();
+    // The prompt over the door, shown while the wizard is at it.
+    qm::GameObject* prompt = go.world().CreateObject("DoorPrompt", &go.transform());
+    prompt->transform().SetLocalPosition({0, 3.75f, 0}); // over the arch
+    auto* picture = prompt->AddComponent<qm::SpriteRenderer>();
+    picture->sortingLayer = "Items";
+    qm::GameObject* keyName = go.world().CreateObject("Key", &prompt->transform());
+    auto* key = keyName->AddComponent<WorldLabel>();
+    key->pixelSize = 32;
+    key->offset = {0, 0.03f}; // on the key cap's face
+    qm::Color::Parse("#222034", key->color);
+    qm::Color::Parse("#cbdbfc", key->shadow);
+    auto* door = go.AddComponent<Door>();
+    door->Prompt = prompt;
+    door->PromptPicture = picture;
+    door->PromptKey = key;
+    prompt->SetActive(false);
 }
 } // namespace
 

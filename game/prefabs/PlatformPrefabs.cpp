@@ -32,19 +32,30 @@ std::optional<qm::Sprite> PlatformFrame(const char* name) {
     return std::nullopt;
 }
 
-qm::GameObject* Hint(qm::GameObject& parent, const char* name, std::vector<const char*> lines) {
+// A line of a hint: the touch buttons' pictures (frames of UI/touch_buttons) and words after them.
+struct HintLine {
+    std::vector<const char*> pictures;
+    const char* text;
+};
+
+qm::GameObject* Hint(qm::GameObject& parent, const char* name, std::vector<HintLine> lines) {
     qm::GameObject* group = parent.world().CreateObject(name, &parent.transform());
     // One band under all the lines, as wide as the widest, drawn by the first.
     float widest = 0;
-    for (const char* line : lines)
-        widest = std::max(widest, qm::Draw2D::Measure(line, 32).x);
+    for (const HintLine& line : lines) {
+        qm::Vec2 size = qm::Draw2D::Measure(line.text, 32);
+        widest = std::max(widest, size.x + static_cast<float>(line.pictures.size()) * (size.y + 6));
+    }
     constexpr float kLineStep = 0.7f;
     float y = 0;
-    for (const char* line : lines) {
+    const qm::SpriteSheet& buttons = qm::Resources::LoadSpriteSheet("UI/touch_buttons");
+    for (const HintLine& line : lines) {
         qm::GameObject* o = parent.world().CreateObject("Hint", &group->transform());
         o->transform().SetLocalPosition({0, y, 0});
         auto* l = o->AddComponent<WorldLabel>();
-        l->text = line;
+        l->text = line.text;
+        for (const char* picture : line.pictures)
+            if (const qm::Sprite* p = buttons.Find(picture)) l->pictures.push_back(*p);
         l->pixelSize = 32;
         qm::Color::Parse("#ffffff", l->color);
         // Over the sky's pale bands: outlined, on a dim band.
@@ -96,16 +107,21 @@ void RegisterPlatformPrefabs() {
         p->W04 = PlatformFrame("w04");
     });
 
-    // The tutorial's hints, one set per kind of control; the touch set is shown.
+    // The tutorial's hints, one set per kind of control; the set of the device in use is shown.
     qm::Prefab::Register("TutorialHints", [](qm::GameObject& go) {
         auto* s = go.AddComponent<TutorialPlatformSwitcher>();
-        s->MobileElements =
-            Hint(go, "MobileElements",
-                 {"Hold the arrows to walk", "JUMP to jump, SHOOT to shoot", "the door button opens doors"});
+        // The touch hints show the buttons themselves, as the player sees them on the screen.
+        s->MobileElements = Hint(go, "MobileElements",
+                                 {{{"left", "right"}, "hold to walk"},
+                                  {{"jump"}, "jump"},
+                                  {{"shoot"}, "shoot"},
+                                  {{"door"}, "opens a door"}});
         s->KeyboardElements =
-            Hint(go, "KeyboardElements", {"A and D to walk", "W to jump, SPACE to shoot", "E opens doors"});
-        s->GamepadElements =
-            Hint(go, "GamepadElements",
-                 {"The stick or pad to walk", "South to jump, West to shoot", "North opens doors"});
+            Hint(go, "KeyboardElements",
+                 {{{}, "A and D to walk"}, {{}, "W to jump, SPACE to shoot"}, {{}, "E opens doors"}});
+        s->GamepadElements = Hint(go, "GamepadElements",
+                                  {{{}, "The stick or pad to walk"},
+                                   {{}, "South to jump, West to shoot"},
+                                   {{}, "North opens doors"}});
     });
 }

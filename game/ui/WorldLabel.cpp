@@ -29,25 +29,32 @@ void WorldLabel::OnEnable() {
     // Below the canvases (order 0 and up).
     _overlay = r->AddOverlay(-10, [this](qm::Draw2D& d) {
         qm::Camera* cam = qm::Camera::Main();
-        if (!cam || text.empty() || alpha <= 0) return;
+        if (!cam || (text.empty() && pictures.empty()) || alpha <= 0) return;
         qm::Color fore = color, back = shadow;
         fore.a *= std::min(alpha, 1.f);
         back.a *= std::min(alpha, 1.f);
         qm::Vec2 at = cam->WorldToScreen(transform().position().xy() + offset);
         qm::Vec2 size = d.MeasureText(text, pixelSize);
-        float x = std::round(at.x - size.x / 2), y = std::round(at.y - size.y / 2);
         float px = static_cast<float>(std::max(1, pixelSize / 16));
+        // The pictures before the words, square, as tall as the line, a gap after each.
+        float side = size.y, gap = 3 * px;
+        float picturesWidth = static_cast<float>(pictures.size()) * (side + gap);
+        float x = std::round(at.x - (size.x + picturesWidth) / 2), y = std::round(at.y - size.y / 2);
         if (plate > 0) {
             // A dim band under the words, a little wider and taller than them, so that
             // the bands of lines written one under another meet.
             qm::Color c = shadow;
             c.a = plate * std::min(alpha, 1.f);
             float padX = 4 * px, padY = 3 * px;
-            float w = std::max(size.x, plateWidth);
+            float w = std::max(size.x + picturesWidth, plateWidth);
             float below =
                 cam->WorldToScreen(transform().position().xy() + offset - qm::Vec2{0, plateBelow}).y - at.y;
             d.FillRect({std::round(at.x - w / 2) - padX, y - padY, w + 2 * padX, size.y + below + 2 * padY},
                        c);
+        }
+        for (const qm::Sprite& p : pictures) {
+            d.DrawSprite(p, {x, y, side, side});
+            x += side + gap;
         }
         // A ring of the shadow colour one text pixel round the letters, and the drop
         // shadow under it: the words read over a pale sky as well as over dark stone.

@@ -1,10 +1,13 @@
 #pragma once
 // A line of pixel-font text that stands in the level at its object's position
 // (a price over a costume door, a level number over a door), drawn over the world
-// and under the UI, at the screen's pixel size.
+// and under the UI, at the screen's pixel size. Pictures (a hint's touch buttons)
+// may stand before the words, each as tall as the line.
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
 
 class WorldLabel : public qm::Behaviour {
@@ -18,8 +21,9 @@ class WorldLabel : public qm::Behaviour {
     bool outline = false;                        // the shadow also all round the letters
     float plate = 0;                             // the opacity of a band of the shadow colour under them
     float plateWidth = 0;                        // the band at least this wide (screen pixels), centred
-    float plateBelow = 0; // the band reaches down over lines this far below (world units)
-    float alpha = 1;      // the whole label's opacity (words, shadow and band), for its fades
+    float plateBelow = 0;             // the band reaches down over lines this far below (world units)
+    float alpha = 1;                  // the whole label's opacity (words, shadow and band), for its fades
+    std::vector<qm::Sprite> pictures; // drawn left to right before the words
 
     void OnEnable() override;
     void OnDisable() override;

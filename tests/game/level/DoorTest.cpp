@@ -2,6 +2,8 @@
 // the hub position, the guard against a second use, boss locks and speed runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
 #include "game/player/InGameInputController.h"
@@ -56,6 +58,114 @@ TEST_F(Doors, ALockedDoorShowsItsSignAndGivesNoDoorButton) {
     EXPECT_TRUE(InGameInputController::Instance->DoorButton->activeSelf());
 }
 
+// The wizard stood still at `dx` from a door's middle, from the left or the right.
+TEST_F(Doors, ADoorIsInReachAcrossItsWholeDoorwayFromEitherSide) {
+    struct Case {
+        float dx;
+        bool inReach;
+    };
+    Start("TestingLedge");
+    qm::Vec3 spot = w->transform().position();
+    Door* d = DoorHere(Levels::W01L01, Levels::None, {0, 0, 0});
+    h.Step();
+    for (Case k : {Case{-1.2f, true}, Case{-0.9f, true}, Case{0, true}, Case{0.9f, true}, Case{1.2f, true},
+                   Case{-1.4f, false}, Case{1.4f, false}}) {
+        SCOPED_TRACE(k.dx);
+        w->transform().SetPosition(spot + qm::Vec3{k.dx, 0, 0});
+        h.Step(3);
+        EXPECT_EQ(d->inReach(), k.inReach);
+        EXPECT_EQ(w->m_closestDoor.get() == d, k.inReach);
+        EXPECT_EQ(InGameInputController::Instance->DoorButton->activeSelf(), k.inReach);
+        EXPECT_EQ(d->Prompt->activeSelf(), k.inReach) << "the prompt over the door";
+    }
+    // Walking in from either side and pressing E at the doorway's edge leaves the scene.
+    for (const char* key : {"<Keyboard>/d", "<Keyboard>/a"}) {
+        SCOPED_TRACE(key);
+        Start("TestingLedge");
+        float from = key[11] == 'd' ? -3.f : 3.f;
+        Door* door = DoorHere(Levels::W01L01, Levels::None, {-from, 0, 0});
+        h.Step();
+        h.Press(key);
+        for (int i = 0; i < 300 && !door->inReach(); ++i)
+            h.Step();
+        ASSERT_TRUE(door->inReach());
+        h.Release(key);
+        h.Step(2);
+        EXPECT_GT(std::fabs(w->transform().position().x - door->transform().position().x), 1.f)
+            << "still at the doorway's edge";
+        h.Tap("<Keyboard>/e");
+        h.StepSeconds(0.7);
+        EXPECT_EQ(h.world().activeSceneName(), "W01L01");
+    }
+}
+
+TEST_F(Doors, TwoDoorwaysThatOverlapHandTheWizardOn) {
+    Start("TestingLedge");
+    Door* a = DoorHere(Levels::W01L01, Levels::None, {0, 0, 0});
+    Door* b = DoorHere(Levels::Town, Levels::None, {2.2f, 0, 0});
+    h.Step(3);
+    ASSERT_EQ(w->m_closestDoor.get(), a);
+    qm::Vec3 at = w->transform().position();
+    w->transform().SetPosition(at + qm::Vec3{1.1f, 0, 0});
+    h.Step(3);
+    w->transform().SetPosition(at + qm::Vec3{2.2f, 0, 0});
+    h.Step(3);
+    EXPECT_FALSE(a->inReach());
+    EXPECT_TRUE(b->inReach());
+    EXPECT_EQ(w->m_closestDoor.get(), b) << "leaving the first doorway keeps the second";
+    EXPECT_TRUE(InGameInputController::Instance->DoorButton->activeSelf());
+}
+
+struct PromptCase {
+    const char* name;
+    bool touchscreen;
+    const char* lastInput; // a control of the device used last, or null
+    bool locked;
+    const char* shown;
+};
+class Prompts : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(Prompts, ThePromptOverADoorShowsWhatOpensItOnTheDeviceInUse) {
+    const PromptCase& k = GetParam();
+    Harness h{HarnessOptions{1280, 720, 7, k.touchscreen, nullptr}};
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    h.StepSeconds(0.5);
+    WizardController* w = h.wizard();
+    ASSERT_NE(w, nullptr);
+    if (k.lastInput) h.Tap(k.lastInput);
+    qm::GameObject* go = h.world().Instantiate(qm::Prefab("Door"), w->transform().position());
+    Door* d = go->GetComponent<Door>();
+    d->LeadsTo = k.locked ? Levels::W01L05 : Levels::W01L01;
+    h.Step(3);
+    ASSERT_TRUE(d->inReach());
+    EXPECT_EQ(d->promptShown(), k.shown);
+    EXPECT_TRUE(d->Prompt->activeSelf());
+    EXPECT_EQ(d->PromptKey->gameObject()->activeSelf(), std::string(k.shown).rfind("key", 0) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Prompts,
+                         ::testing::Values(PromptCase{"keyboard", false, nullptr, false, "key E"},
+                                           PromptCase{"keyboard_on_a_touch_screen", true, "<Keyboard>/x",
+                                                      false, "key E"},
+                                           PromptCase{"pad", false, "<Gamepad>/leftTrigger", false, "pad"},
+                                           PromptCase{"touch", true, nullptr, false, "touch"},
+                                           PromptCase{"locked", false, nullptr, true, "lock"},
+                                           PromptCase{"locked_on_touch", true, nullptr, true, "lock"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Doors, ThePromptFollowsTheDeviceAsItChanges) {
+    Start("TestingLedge");
+    Door* d = DoorHere(Levels::W01L01);
+    h.Step(3);
+    EXPECT_EQ(d->promptShown(), "key E");
+    h.Tap("<Gamepad>/leftTrigger");
+    h.Step();
+    EXPECT_EQ(d->promptShown(), "pad");
+    h.Tap("<Keyboard>/x");
+    h.Step();
+    EXPECT_EQ(d->promptShown(), "key E");
+}
+
 struct TutorialCase {
     const char* scene;
     bool finishes;
@@ -89,6 +199,73 @@ TEST_F(Doors, LeavingAHubRemembersTheDoorAndComingBackStandsThere) {
     h.Step(2);
     ASSERT_NE(h.wizard(), nullptr);
     EXPECT_NEAR(h.wizard()->transform().position().x, at.x, 0.05);
+}
+
+TEST_F(Doors, AWalkHeldThroughADoorWalksOnInTheNextScene) {
+    struct Case {
+        const char* key;
+        float direction;
+    };
+    for (Case k : {Case{"<Keyboard>/d", 1.f}, Case{"<Keyboard>/a", -1.f}}) {
+        SCOPED_TRACE(k.key);
+        Start("TestingLedge");
+        Door* d = DoorHere(Levels::Town);
+        h.Step();
+        h.Press(k.key);
+        d->Open();
+        h.StepSeconds(0.7);
+        ASSERT_EQ(h.world().activeSceneName(), "Town");
+        h.StepSeconds(0.5);
+        WizardController* town = h.wizard();
+        ASSERT_NE(town, nullptr);
+        ASSERT_FALSE(PauseController::Paused);
+        float x = town->transform().position().x;
+        h.StepSeconds(0.5);
+        EXPECT_GT((town->transform().position().x - x) * k.direction, 1.f) << "the held key walks";
+        h.Release(k.key);
+        h.StepSeconds(0.2);
+        x = town->transform().position().x;
+        h.StepSeconds(0.3);
+        EXPECT_NEAR(town->transform().position().x, x, 0.01f) << "and letting go stops";
+    }
+}
+
+TEST(HeldKeys, AKeyHeldBeforeTheSceneLoadsWalksFromTheFirstFrame) {
+    Harness h;
+    h.Press("<Keyboard>/d");
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    h.Step(30);
+    ASSERT_NE(h.wizard(), nullptr);
+    EXPECT_TRUE(h.wizard()->MoveRight);
+    h.Release("<Keyboard>/d");
+    h.Step();
+    EXPECT_FALSE(h.wizard()->MoveRight);
+}
+
+TEST(ShopDoor, TheTownsShopDoorLeadsIntoTheShopAndItsWayOutBackToThatDoor) {
+    Harness h{HarnessOptions{1920, 1080, 7, false, nullptr, false}}; // the game's own town
+    ASSERT_TRUE(h.Load("Town"));
+    h.StepSeconds(0.5);
+    WizardController* w = h.wizard();
+    ASSERT_NE(w, nullptr);
+    Door* shop = nullptr;
+    for (Door* d : h.world().FindObjectsOfType<Door>())
+        if (d->LeadsTo == Levels::Shop) shop = d;
+    ASSERT_NE(shop, nullptr) << "the door by the shop's sign";
+    qm::Vec3 at = shop->transform().position();
+    EXPECT_FALSE(shop->Locked());
+    w->transform().SetPosition(at + qm::Vec3{-0.9f, 0.05f, 0});
+    h.Step(5);
+    ASSERT_TRUE(shop->inReach());
+    EXPECT_EQ(shop->promptShown(), "key E");
+    h.Tap("<Keyboard>/e");
+    h.StepSeconds(3);
+    ASSERT_EQ(h.world().activeSceneName(), "Shop");
+    h.Tap("<Keyboard>/escape");
+    h.StepSeconds(3);
+    ASSERT_EQ(h.world().activeSceneName(), "Town");
+    ASSERT_NE(h.wizard(), nullptr);
+    EXPECT_NEAR(h.wizard()->transform().position().x, at.x, 0.05) << "back at the shop's door";
 }
 
 TEST_F(Doors, TwoQuickUsesStartOneWayOut) {

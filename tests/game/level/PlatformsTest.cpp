@@ -335,15 +335,38 @@ TEST_F(Riding, ARespawnOrASwitchedOffPlatformLeavesTheWizardFree) {
     EXPECT_NEAR(w->transform().position().x, 4.5f, 0.1f) << "back at the spawner";
 }
 
-TEST_F(Platforms, TheTutorialShowsTheTouchHints) {
-    qm::GameObject* hints = h.world().Instantiate(qm::Prefab("TutorialHints"), {6, -10, 0});
-    auto* s = hints->GetComponent<TutorialPlatformSwitcher>();
-    s->KeyboardElements->SetActive(true);
-    s->MobileElements->SetActive(false);
-    h.Step();
-    EXPECT_TRUE(s->MobileElements->activeSelf());
-    EXPECT_FALSE(s->KeyboardElements->activeSelf());
-    EXPECT_FALSE(s->GamepadElements->activeSelf());
+// Which of the tutorial's hint sets shows: the keyboard's, then each device as it is taken up.
+TEST(TutorialHints, TheHintsOfTheDeviceInUseShowAndFollowAChangeOfDevice) {
+    for (bool touchscreen : {false, true}) {
+        SCOPED_TRACE(touchscreen ? "on a touch screen" : "without one");
+        Harness h{HarnessOptions{1280, 720, 7, touchscreen, nullptr}};
+        ASSERT_TRUE(h.Load("TestingPlatforms"));
+        h.Step(5);
+        qm::GameObject* hints = h.world().Instantiate(qm::Prefab("TutorialHints"), {6, -10, 0});
+        auto* s = hints->GetComponent<TutorialPlatformSwitcher>();
+        auto shown = [&] {
+            std::string out;
+            if (s->MobileElements->activeSelf()) out += "touch ";
+            if (s->KeyboardElements->activeSelf()) out += "keyboard ";
+            if (s->GamepadElements->activeSelf()) out += "pad ";
+            return out;
+        };
+        h.Step();
+        EXPECT_EQ(shown(), touchscreen ? "touch " : "keyboard ") << "before any input";
+        h.Tap("<Gamepad>/leftTrigger");
+        h.Step();
+        EXPECT_EQ(shown(), "pad ");
+        h.Tap("<Keyboard>/x");
+        h.Step();
+        EXPECT_EQ(shown(), "keyboard ");
+        if (touchscreen) {
+            h.input().TouchBegan(0, 640, 200);
+            h.Step(2);
+            EXPECT_EQ(shown(), "touch ");
+            h.input().TouchEnded(0);
+            h.Step();
+        }
+    }
 }
 
 TEST_F(Platforms, TheGroundPieceAidDoesNothingInPlayAndStepsThroughItsPicturesWhenEdited) {

@@ -90,6 +90,19 @@ TEST_F(Touch, JumpAndShootButtonsActOnTheFingerLanding) {
     EXPECT_GT(w->WizardBody->velocity().y, 1.f);
 }
 
+TEST_F(Touch, TheFirstTapAfterTheKeyboardActsAsWellAsWakingTheButtons) {
+    InGameInputController* ui = InGameInputController::Instance.get();
+    h.Tap("<Keyboard>/x");
+    h.StepSeconds(1);
+    ASSERT_FLOAT_EQ(ui->buttonsAlpha(), 0.f) << "faded out while the keyboard is in use";
+    qm::Vec2 jump = h.ScreenCentreOf("JumpButton");
+    h.input().TouchBegan(0, jump.x, jump.y);
+    h.Step(2);
+    EXPECT_GT(w->WizardBody->velocity().y, 1.f) << "the tap jumped";
+    EXPECT_TRUE(ui->touchMode());
+    EXPECT_GT(ui->buttonsAlpha(), 0.f) << "and the buttons come back";
+}
+
 TEST(TouchHidden, WithoutATouchScreenTheButtonsStayHiddenAndKeysRule) {
     Harness h;
     ASSERT_TRUE(h.Load("TestingLedge"));
