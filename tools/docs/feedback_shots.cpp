@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/docs/ShotTool.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -49,13 +51,8 @@ bool Take(const Shot& shot, const std::string& dir) {
     session.Frames(2);
     shot.act(session);
     session.Frames(shot.frames);
-    qm::RenderSystem* render = session.render();
-    render->RequestCapture();
-    session.Frame();
     std::string file = dir + "/feedback_" + shot.name + ".png";
-    if (!render->SavePNG(file)) return false;
-    std::printf("%s\n", file.c_str());
-    return true;
+    return shots::CaptureTo(session, file);
 }
 
 } // namespace
@@ -66,12 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::string error;
-    if (!qm::platform::Init(true, &error)) {
-        std::fprintf(stderr, "feedback_shots: %s\n", error.c_str());
-        return 1;
-    }
-    qm::Log::SetEcho(false);
+    if (!shots::StartHeadless("feedback_shots")) return 1;
     const std::vector<Shot> shots = {
         {"name", "W01L03", [](GameSession&) {}, 40},
         {"coinloss", "W01L03",

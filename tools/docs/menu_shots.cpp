@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/docs/ShotTool.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
@@ -74,13 +76,8 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
         shot.then(*ui);
         session.Frames(shot.thenFrames);
     }
-    qm::RenderSystem* render = session.render();
-    render->RequestCapture();
-    session.Frame();
     std::string file = dir + "/" + shot.name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-    if (!render->SavePNG(file)) return false;
-    std::printf("%s\n", file.c_str());
-    return true;
+    return shots::CaptureTo(session, file);
 }
 
 } // namespace
@@ -94,19 +91,11 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, int>> sizes;
     for (int i = 2; i < argc; ++i) {
         int w = 0, h = 0;
-        if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192) {
-            std::fprintf(stderr, "menu_shots: %s is no screen size\n", argv[i]);
-            return 2;
-        }
+        if (!shots::ParseScreenSize("menu_shots", argv[i], w, h)) return 2;
         sizes.push_back({w, h});
     }
     if (sizes.empty()) sizes = {{1920, 1080}, {1280, 720}, {2340, 1080}};
-    std::string error;
-    if (!qm::platform::Init(true, &error)) {
-        std::fprintf(stderr, "menu_shots: %s\n", error.c_str());
-        return 1;
-    }
-    qm::Log::SetEcho(false);
+    if (!shots::StartHeadless("menu_shots")) return 1;
     auto open = [](MainUIController& ui) { ui.TogglePause(); };
     // The keys' gold frame on an item of the page.
     auto choose = [](GamepadUiButton* b) { return [b](MainUIController& ui) { ui.SelectGPButton(b); }; };

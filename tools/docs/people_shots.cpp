@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/docs/ShotTool.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -49,13 +51,8 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
         wiz->transform().SetPosition({shot.wizardX, p.y + 0.1f, p.z});
     }
     session.Frames(shot.frames);
-    qm::RenderSystem* render = session.render();
-    render->RequestCapture();
-    session.Frame();
     std::string file = dir + "/people_" + shot.name + ".png";
-    if (!render->SavePNG(file)) return false;
-    std::printf("%s\n", file.c_str());
-    return true;
+    return shots::CaptureTo(session, file);
 }
 
 } // namespace
@@ -67,17 +64,8 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     int w = 1920, h = 1080;
-    if (argc > 2 &&
-        (std::sscanf(argv[2], "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192)) {
-        std::fprintf(stderr, "people_shots: %s is no screen size\n", argv[2]);
-        return 2;
-    }
-    std::string error;
-    if (!qm::platform::Init(true, &error)) {
-        std::fprintf(stderr, "people_shots: %s\n", error.c_str());
-        return 1;
-    }
-    qm::Log::SetEcho(false);
+    if (argc > 2 && !shots::ParseScreenSize("people_shots", argv[2], w, h)) return 2;
+    if (!shots::StartHeadless("people_shots")) return 1;
     const float spawn = __builtin_nanf("");
     const std::vector<Shot> shots = {
         {"town_start", "Town", 12.f, 90},     {"town_circus", "Town", 30.5f, 90},

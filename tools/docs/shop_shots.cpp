@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/docs/ShotTool.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -57,14 +59,9 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
     }
     shot.act(*shop, session.world());
     session.Frames(shot.frames);
-    qm::RenderSystem* render = session.render();
-    render->RequestCapture();
-    session.Frame();
     std::string file =
         dir + "/shop_" + shot.name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-    if (!render->SavePNG(file)) return false;
-    std::printf("%s\n", file.c_str());
-    return true;
+    return shots::CaptureTo(session, file);
 }
 
 } // namespace
@@ -78,19 +75,11 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, int>> sizes;
     for (int i = 2; i < argc; ++i) {
         int w = 0, h = 0;
-        if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192) {
-            std::fprintf(stderr, "shop_shots: %s is no screen size\n", argv[i]);
-            return 2;
-        }
+        if (!shots::ParseScreenSize("shop_shots", argv[i], w, h)) return 2;
         sizes.push_back({w, h});
     }
     if (sizes.empty()) sizes = {{1920, 1080}, {1280, 720}, {2340, 1080}};
-    std::string error;
-    if (!qm::platform::Init(true, &error)) {
-        std::fprintf(stderr, "shop_shots: %s\n", error.c_str());
-        return 1;
-    }
-    qm::Log::SetEcho(false);
+    if (!shots::StartHeadless("shop_shots")) return 1;
     const std::vector<Shot> shots = {
         {"counter", [](ShopUIController& s, qm::World& w) { s.Select(ItemNamed(w, "HealthWare")); }, 30},
         {"wardrobe",

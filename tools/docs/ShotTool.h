@@ -1,0 +1,42 @@
+// What every picture-taking tool does the same way: start the platform headless and
+// quiet, read a screen size from the command line, and capture the next drawn frame
+// of a session to a PNG, printing its name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "game/app/GameSession.h"
+
+namespace shots {
+
+inline bool StartHeadless(const char* tool) {
+    std::string error;
+    if (!qm::platform::Init(true, &error)) {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+        return false;
+    }
+    qm::Log::SetEcho(false);
+    return true;
+}
+
+// "WxH" within 320 x 240 to 8192 x 8192; otherwise one line naming the argument.
+inline bool ParseScreenSize(const char* tool, const char* arg, int& w, int& h) {
+    if (std::sscanf(arg, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 240 && w <= 8192 && h <= 8192) return true;
+    std::fprintf(stderr, "%s: %s is no screen size\n", tool, arg);
+    return false;
+}
+
+inline bool CaptureTo(GameSession& session, const std::string& file) {
+    qm::RenderSystem* render = session.render();
+    render->RequestCapture();
+    session.Frame();
+    if (!render->SavePNG(file)) return false;
+    std::printf("%s\n", file.c_str());
+    return true;
+}
+
+} // namespace shots
