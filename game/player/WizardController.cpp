@@ -7,6 +7,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
 #include "game/player/ControlBindings.h"
@@ -157,6 +158,7 @@ void WizardController::Animate() {
     if (qm::Animator* a = _animatorController) {
         a->SetFloat("Speed", std::fabs(_movementValue));
         a->SetBool("Jump", !_groundedNow);
+        a->SetFloat("VelocityY", WizardBody ? WizardBody->velocity().y : 0.f);
     }
 }
 
@@ -165,8 +167,18 @@ void WizardController::CheckForGrounded() {
     bool hit =
         qm::Physics2D::OverlapCircle(p + JumpPoint1.xy(), GroundDetectionSize, groundLayers) != nullptr ||
         qm::Physics2D::OverlapCircle(p + JumpPoint2.xy(), GroundDetectionSize, groundLayers) != nullptr;
+    if (hit && !_groundedNow && -_airSpeedY >= LandingDustSpeed) {
+        // Half thrown low to each side, as dust pushed out from under the boots.
+        if (qm::ParticleSystem* dust = LandingDust.get())
+            for (float direction : {20.f, 160.f}) {
+                dust->direction = direction;
+                dust->Emit(LandingDustCount / 2);
+            }
+        ++_dustPuffs;
+    }
     _groundedNow = hit;
     if (hit) _lastTimeGrounded = Now();
+    _airSpeedY = hit || !WizardBody ? 0.f : WizardBody->velocity().y;
 }
 
 bool WizardController::WasGrounded() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The wizard's controls: walking at a fixed speed, jumping with a short grace
 // time after leaving the ground, shooting from the staff tip, using doors;
-// ground test, facing, footsteps, freezing and release. One live wizard per
-// scene, published as Instance.
+// ground test, facing, footsteps, freezing and release; a puff of dust at his
+// feet when he lands from a drop of some height. One live wizard per scene,
+// published as Instance.
 #include <memory>
 
 #include "engine/core/Event.h"
@@ -13,6 +14,7 @@ namespace qm {
 class Rigidbody2D;
 class Transform;
 class Animator;
+class ParticleSystem;
 } // namespace qm
 class PlayerControlls;
 class Door;
@@ -53,6 +55,11 @@ class WizardController : public qm::Behaviour {
     qm::Rigidbody2D* WizardBody = nullptr;
     bool InTitleOrSplash = false;
     qm::Ref<Door> m_closestDoor;
+    // Puffed at the feet on a landing at LandingDustSpeed or faster downwards: a drop of
+    // about 1.4 units (a jump's landing, a fall from a ledge), never a step on the flat.
+    qm::Ref<qm::ParticleSystem> LandingDust;
+    static constexpr float LandingDustSpeed = 9.f;
+    static constexpr int LandingDustCount = 12;
 
     // The live wizard's world position (origin when there is none).
     static qm::Vec2 Position();
@@ -77,6 +84,8 @@ class WizardController : public qm::Behaviour {
     bool groundedNow() const { return _groundedNow; }
     double lastTimeGrounded() const { return _lastTimeGrounded; }
     float movementValue() const { return _movementValue; }
+    // Landings that raised dust since the wizard came into the scene.
+    int dustPuffs() const { return _dustPuffs; }
 
     void Awake() override;
     void Start() override;
@@ -96,6 +105,8 @@ class WizardController : public qm::Behaviour {
     double _lastTimeGrounded = 0;
     double _lastTimeJumped = 0;
     bool _groundedNow = false;
+    float _airSpeedY = 0; // the vertical speed of the last step in the air
+    int _dustPuffs = 0;
     float _movementValue = 0;
     qm::Event::Id _pauseListener = 0;
     qm::Event::Id _resumeListener = 0;

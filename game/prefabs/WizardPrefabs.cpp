@@ -75,6 +75,25 @@ void RegisterWizardPrefabs() {
         control->ProjectilePrefab = qm::Prefab("WizardShot");
         control->groundLayers = qm::Layers::Mask({"Ground"});
         control->WizardCostumeChangeParticles = qm::Prefab("CostumeChangeSparkle");
+        // The landing's dust: pale specks thrown low to both sides of the feet, greying
+        // and fading within half a second where they were raised.
+        qm::GameObject* dustObject = go.world().CreateObject("LandingDust", &go.transform());
+        auto* dust = dustObject->AddComponent<qm::ParticleSystem>();
+        dust->sortingLayer = "Effects";
+        dust->playOnAwake = false;
+        dust->rateOverTime = 0;
+        dust->startLifetimeMin = 0.25f;
+        dust->startLifetimeMax = 0.45f;
+        dust->startSpeedMin = 1.5f;
+        dust->startSpeedMax = 3.5f;
+        dust->spread = 40; // about the directions the landing gives it
+        dust->gravity = 4;
+        dust->startSizeMin = 2;
+        dust->startSizeMax = 3;
+        qm::Color::Parse("#cbdbfc", dust->startColor);
+        qm::Color::Parse("#9badb7", dust->endColor);
+        dust->endColor.a = 0;
+        control->LandingDust = dust;
         go.AddComponent<DamageShower>();
         auto* life = go.AddComponent<WizardLife>();
         life->Colliders = {box};

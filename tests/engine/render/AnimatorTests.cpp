@@ -608,14 +608,41 @@ TEST_F(GameGraphTest, WizardIdlesWalksJumpsFallsAndLands) {
     EXPECT_EQ(walk[35], "10");
     EXPECT_EQ(walk[36], "5");
 
+    // In the air: rise (11-12, held on 12), apex (15-16 loop) or fall (13-14 loop) by
+    // the vertical speed, 3 units a second either side of still being the apex.
     a->SetBool("Jump", true);
+    a->SetFloat("VelocityY", 14);
     std::vector<std::string> air = Run(a, 20);
-    // Jump: frames 11-12 for their 100 ms each, then the fall loops 13-14.
+    EXPECT_EQ(a->currentState(), "rise");
     EXPECT_EQ(air[0], "11");
     EXPECT_EQ(air[6], "12");
-    EXPECT_EQ(air[12], "13");
-    EXPECT_EQ(air[18], "14");
-    EXPECT_EQ(a->currentState(), "fall");
+    EXPECT_EQ(air[19], "12") << "the rise holds its last frame";
+    struct Step {
+        float vy;
+        const char* state;
+        const char* first;
+    };
+    const Step steps[] = {{3.5f, "rise", "12"},  {2.9f, "apex", "15"},  {0, "apex", "15"},
+                          {-2.9f, "apex", "15"}, {-3.1f, "fall", "13"}, {-20, "fall", "13"},
+                          {4, "rise", "11"},     {-4, "fall", "13"}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.vy);
+        bool changes = a->currentState() != st.state;
+        a->SetFloat("VelocityY", st.vy);
+        world.Frame(kDt);
+        EXPECT_EQ(a->currentState(), st.state);
+        if (changes) {
+            EXPECT_EQ(Shown(a), st.first);
+        }
+    }
+    std::vector<std::string> falling = Run(a, 14);
+    EXPECT_EQ(falling[5], "14");
+    EXPECT_EQ(falling[11], "13") << "the fall loops";
+    a->SetFloat("VelocityY", 1);
+    std::vector<std::string> apex = Run(a, 16);
+    EXPECT_EQ(apex[0], "15");
+    EXPECT_EQ(apex[8], "16");
+    EXPECT_EQ(apex[15], "15") << "the apex loops";
 
     a->SetFloat("Speed", 0);
     a->SetBool("Jump", false);
@@ -623,17 +650,24 @@ TEST_F(GameGraphTest, WizardIdlesWalksJumpsFallsAndLands) {
     EXPECT_EQ(a->currentState(), "idle");
     EXPECT_EQ(Shown(a), "1");
 
-    // A hop that lands before the jump clip ends goes straight to walking.
-    a->SetBool("Jump", true);
-    world.Frame(kDt);
-    EXPECT_EQ(a->currentState(), "jump");
-    a->SetBool("Jump", false);
-    a->SetFloat("Speed", 0.5f);
-    world.Frame(kDt);
-    EXPECT_EQ(a->currentState(), "walk");
-    a->SetFloat("Speed", 0.005f);
-    world.Frame(kDt);
-    EXPECT_EQ(a->currentState(), "idle");
+    // Leaving the ground: by the speed at that moment (an edge walked off is no rise).
+    const Step leaving[] = {{14, "rise", "11"}, {0, "apex", "15"}, {-5, "fall", "13"}};
+    for (const Step& st : leaving) {
+        SCOPED_TRACE(st.vy);
+        a->SetFloat("VelocityY", st.vy);
+        a->SetBool("Jump", true);
+        world.Frame(kDt);
+        EXPECT_EQ(a->currentState(), st.state);
+        EXPECT_EQ(Shown(a), st.first);
+        // Landing from any of them: walking or standing by the speed.
+        a->SetBool("Jump", false);
+        a->SetFloat("Speed", 0.5f);
+        world.Frame(kDt);
+        EXPECT_EQ(a->currentState(), "walk");
+        a->SetFloat("Speed", 0.005f);
+        world.Frame(kDt);
+        EXPECT_EQ(a->currentState(), "idle");
+    }
     EXPECT_TRUE(qm::Log::Captured().empty()) << AllLines();
 }
 

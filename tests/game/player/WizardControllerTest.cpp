@@ -6,8 +6,14 @@
 #include <algorithm>
 
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
@@ -68,6 +74,75 @@ TEST_F(Wizard, JumpSetsTheVerticalSpeedAndFiresTheEvent) {
     EXPECT_EQ(jumps, 1);
     EXPECT_GT(vy(), w->JumpForce * 0.8f);
     EXPECT_EQ(SFXController::CountPlayed(SFXType::WizardJump), 1);
+}
+
+// In the air the wizard shows the rise while going up faster than 3 units a second,
+// the fall while coming down faster than that, and the apex between; each with
+// its own frames. The animator reads the speed the frame before, so each frame
+// shown must fit the speed of that frame or the one before.
+TEST_F(Wizard, AirFramesFollowTheVerticalSpeed) {
+    qm::Animator* a = w->gameObject()->GetComponent<qm::Animator>();
+    ASSERT_NE(a, nullptr);
+    auto expected = [](float v) { return v > 3 ? "rise" : (v < -3 ? "fall" : "apex"); };
+    const std::map<std::string, std::set<std::string>> frames = {
+        {"rise", {"11", "12"}}, {"fall", {"13", "14"}}, {"apex", {"15", "16"}}};
+    h.Tap("<Keyboard>/w");
+    std::vector<std::string> seen;
+    float before = vy();
+    for (int i = 0; i < 120 && (seen.empty() || !w->groundedNow()); ++i) {
+        h.Step();
+        if (w->groundedNow()) continue;
+        const std::string& state = a->currentState();
+        SCOPED_TRACE("frame " + std::to_string(i) + " vy " + std::to_string(vy()));
+        EXPECT_TRUE(state == expected(vy()) || state == expected(before)) << state;
+        auto shown = frames.find(state);
+        ASSERT_NE(shown, frames.end()) << state;
+        EXPECT_TRUE(shown->second.count(a->frameName())) << state << " shows frame " << a->frameName();
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+        before = vy();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"rise", "apex", "fall"}));
+    h.Step(2);
+    EXPECT_EQ(a->currentState(), "idle") << "landed";
+}
+
+// A landing from a drop of some height raises one puff of dust at the feet; the
+// flat ground's steps raise none.
+TEST_F(Wizard, DustRisesOnceFromAJumpsLandingAndNeverFromAWalk) {
+    ASSERT_TRUE(w->LandingDust);
+    qm::ParticleSystem& dust = *w->LandingDust;
+    struct Case {
+        const char* what;
+        const char* key;
+        double seconds;
+        int puffs;
+    } cases[] = {
+        {"walking left on the flat", "<Keyboard>/a", 1.0, 0},
+        {"walking right on the flat", "<Keyboard>/d", 1.0, 0},
+        {"a jump in place", "<Keyboard>/w", 0.05, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = w->dustPuffs();
+        h.Press(c.key);
+        h.StepSeconds(c.seconds);
+        h.Release(c.key);
+        bool raised = false;
+        for (int i = 0; i < 90; ++i) {
+            h.Step();
+            raised = raised || dust.particleCount() > 0;
+            // Every speck starts at the wizard's feet.
+            for (const auto& p : dust.particles()) {
+                if (p.age == 0) {
+                    EXPECT_NEAR(dust.WorldPosition(p).y, w->transform().position().y, 0.2f);
+                }
+            }
+        }
+        EXPECT_EQ(w->dustPuffs() - before, c.puffs);
+        EXPECT_EQ(raised, c.puffs > 0);
+        EXPECT_TRUE(w->groundedNow());
+        EXPECT_EQ(dust.particleCount(), 0) << "the dust has settled within a second and a half";
+    }
 }
 
 TEST_F(Wizard, TwoPressesWithinTheLockOutJumpOnce) {
