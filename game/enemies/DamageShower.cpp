@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/scenery/MaterialsRepo.h"
 
 void DamageShower::Start() {
     SetUp();
@@ -18,7 +19,8 @@ void DamageShower::SetUp() {
         _spriteRenderer->sortingLayer = _parentSpriteRenderer->sortingLayer;
         _spriteRenderer->sortingOrder = _parentSpriteRenderer->sortingOrder + 1;
     }
-    _spriteRenderer->material = qm::SpriteMaterial::Flash;
+    const MaterialsRepo* repo = MaterialsRepo::Instance.get();
+    _spriteRenderer->material = repo ? repo->DamageFlashMaterial : qm::SpriteMaterial::Flash;
     flash->SetActive(false);
     _flashObject = flash;
 }

@@ -25,6 +25,7 @@
 #include "game/state/WizardManager.h"
 #include "game/ui/InGameStatsController.h"
 #include "game/ui/LevelTally.h"
+#include "game/ui/MainUIController.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/WorldLabel.h"
 
@@ -264,9 +265,15 @@ void Door::Open() {
         _alreadyOpening = false;
         return;
     }
-    if (SecretWordEntry || SpeedrunDoor) {
-        // These kinds act through the secret-word panel and the speed run, which
-        // are not in the game yet; the door stays usable.
+    if (SecretWordEntry) {
+        // The panel pauses the game while the word is typed; its answer lets it go on.
+        if (MainUIController* ui = MainUIController::Instance.get()) ui->ShowSecretEntryPanel();
+        _alreadyOpening = false;
+        return;
+    }
+    if (SpeedrunDoor) {
+        // The speed run acts through its own door, which is not in the game yet; the
+        // door stays usable.
         qm::Log::Info("Door \"" + gameObject()->name() + "\" of a kind that is not open yet");
         _alreadyOpening = false;
         return;

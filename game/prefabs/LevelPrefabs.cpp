@@ -17,7 +17,6 @@
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/WorldLabel.h"
 
-namespace {
 void BuildDoor(qm::GameObject& go, const char* graph) {
     go.SetLayer(qm::Layers::NameToLayer("Trigger"));
     auto* sprite = go.AddComponent<qm::SpriteRenderer>();
@@ -52,7 +51,6 @@ void BuildDoor(qm::GameObject& go, const char* graph) {
     door->PromptKey = key;
     prompt->SetActive(false);
 }
-} // namespace
 
 void RegisterLevelPrefabs() {
     qm::Prefab::Register("WizardSpawner", [](qm::GameObject& go) { go.AddComponent<WizardSpawner>(); });
@@ -134,6 +132,11 @@ void RegisterLevelPrefabs() {
         qm::Color::Parse("#fbf236", mark->color);
         star->SetActive(false);
         numberer->FinishedMark = mark;
+        // The room-number sign on the ground to the left of the door, telling by its
+        // star or question mark whether the level's secret is found.
+        qm::GameObject* sign = go.world().CreateObject("RoomNumber", &go.transform());
+        sign->transform().SetLocalPosition({-1.625f, 0, 0});
+        BuildRoomNumberSign(*sign);
     });
 
     qm::Prefab::Register("Door", [](qm::GameObject& go) { BuildDoor(go, "Door"); });

@@ -256,7 +256,7 @@ void BuildOverlays(const Look& look, MainUIController& c, qm::GameObject& ui) {
     qm::GameObject* field = Rect(word, "SecretEntryField", {0.5f, 0.5f}, {640, 100}, {0, 10});
     look.Frame(*field->AddComponent<qm::UIImage>(), look.well);
     auto* tf = field->AddComponent<qm::UITextField>();
-    tf->characterLimit = 20;
+    tf->characterLimit = 32; // the phrase and room to spare
     qm::GameObject* typed = Stretch(field, "Text", 20);
     Label(typed, "", 48, pal::kWhite, qm::TextAlignment::MiddleLeft);
     tf->textObject = typed;

@@ -23,4 +23,5 @@ void RegisterPrefabs() {
     RegisterBossPrefabs();
     RegisterShopPrefabs();
     RegisterNpcPrefabs();
+    RegisterSecretPrefabs();
 }

@@ -32,6 +32,8 @@ void RegisterBossPrefabs();
 void RegisterShopPrefabs();
 // The people, the merchant and his wagon.
 void RegisterNpcPrefabs();
+// Room numbers, secret letters, the secret word's door and room, the coffee stairs.
+void RegisterSecretPrefabs();
 
 #include "engine/core/Math.h"
 
@@ -40,6 +42,12 @@ class GameObject;
 class ParticleSystem;
 } // namespace qm
 class EnemyController;
+
+// A door: its trigger over the doorway, its picture played by `graph`, the lock sign
+// under it ("DoorLock") and the prompt over its arch.
+void BuildDoor(qm::GameObject& go, const char* graph);
+// A room-number sign on `go`: its picture and the RoomNumberController choosing it.
+void BuildRoomNumberSign(qm::GameObject& go);
 
 // A shot's body: weightless, flying straight, a small circle (a trigger for shots
 // that only touch), its picture played by the graph.

@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "engine/platform/Platform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
 #include "game/state/SpeedrunManager.h"
+#include "game/ui/MainUIController.h"
+#include "game/ui/PauseController.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -21,7 +27,30 @@ struct DoorKind {
     std::function<void(Door&)> make;
     // The scene the wizard walks in after the use.
     const char* sceneAfter;
+    // What the player does next when the use asks for something (the secret word's panel).
+    std::function<void(Harness&)> answer = nullptr;
 };
+
+// The panel takes the focus and pauses the game; Enter through the platform's event
+// pump sends what was typed (nothing) and the panel lets the game go on.
+void SendEmptyWord(Harness& h) {
+    ASSERT_TRUE(PauseController::Paused) << "the panel is up";
+    ASSERT_TRUE(MainUIController::Instance->SecretWordEntryPanel->gameObject()->activeSelf());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    qm::platform::EventHandlers handlers;
+    h.session().ConnectTyping(handlers);
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&e);
+    }
+    qm::platform::PumpEvents(h.input(), handlers);
+    h.Step();
+    EXPECT_FALSE(PauseController::Paused) << "the answer lets the game go on";
+}
 
 class EveryDoorKind : public ::testing::TestWithParam<DoorKind> {};
 
@@ -41,6 +70,10 @@ TEST_P(EveryDoorKind, LeavesTheWizardFreeToWalk) {
     ASSERT_EQ(w->m_closestDoor.get(), d) << kind.name;
 
     h.Tap("<Keyboard>/e");
+    if (kind.answer) {
+        h.StepSeconds(0.6);
+        kind.answer(h);
+    }
     h.StepSeconds(1.5); // any way out and the next scene's first frames
     EXPECT_EQ(h.world().activeSceneName(), kind.sceneAfter) << kind.name;
     w = h.wizard();
@@ -115,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryDoorKind,
                                                         Leads(d, Levels::None);
                                                         d.SecretWordEntry = true;
                                                     },
-                                                    "TestingLedge"},
+                                                    "TestingLedge", SendEmptyWord},
                                            DoorKind{"costume", "CostumeDoor",
                                                     [](Door& d) { d.CostumeIndex = 0; }, "TestingLedge"}),
                          [](const auto& info) {

@@ -1,0 +1,7 @@
+#include "game/level/SecretCoffeeStairs.h"
+
+qm::Ref<SecretCoffeeStairs> SecretCoffeeStairs::Instance;
+
+void SecretCoffeeStairs::Start() {
+    if (qm::GameObject* s = Stairs.get()) s->SetActive(true);
+}
