@@ -1,5 +1,6 @@
 // Screenshots of the moor's secrets: the first world's room with its room-number signs
-// (two levels' secrets found, the rest not), a secret letter lit in its hollow, the
+// (two levels' secrets found, the rest not), a secret letter in its hollow before and
+// after the wizard touched it, the
 // secret word's door in the town, its panel with the phrase half typed, and the hidden
 // room of wizards once the word is spoken.
 //
@@ -121,8 +122,9 @@ int main(int argc, char** argv) {
     if (!shots::StartHeadless("secret_shots")) return 1;
     const std::vector<Shot> shots = {
         {"room_numbers", "LevelSelectW01", nullptr, 0, false, FindTwoSecrets, 60},
-        {"letter_lit", "W01L01", "SecretLetter", -1.75f, false, TouchTheLetter, 80},
-        {"door", "Town", "SecretWordDoor", -3.75f, false, nullptr, 60},
+        {"letter_unseen", "W01L01", "SecretLetter", -1.75f, false, nullptr, 170},
+        {"letter_lit", "W01L01", "SecretLetter", -1.75f, false, TouchTheLetter, 170},
+        {"door", "Town", "SecretWordDoor", -1.f, false, nullptr, 60},
         {"panel", "Town", "SecretWordDoor", -0.5f, false, TypeHalfThePhrase, 10},
         {"hidden_room", "Town", "HiddenRoom", -5.f, true, nullptr, 90},
     };
