@@ -7,9 +7,11 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIPanelArt.h"
 #include "engine/ui/UIRect.h"
 #include "game/player/InGameInputController.h"
 #include "game/player/TouchButtonLook.h"
+#include "game/prefabs/MenuParts.h"
 #include "game/prefabs/MenuPrefabs.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/ui/CoinLossLabel.h"
@@ -67,13 +69,47 @@ qm::UIImage* Icon(qm::World& w, qm::Transform* parent, const char* name, const c
     return image;
 }
 
-// Health and power as rows of ten sections at the top left, the coins at the top right.
+// The HUD's plates: the outline dark, a dim blue rim and a face of the outline colour a
+// little translucent, so the sections and digits on them read over any background.
+qm::Sprite HudPlateSprite() {
+    qm::PanelColours c;
+    c.outline = qm::ui_palette::kInk;
+    c.highlight = qm::ui_palette::kNight;
+    c.shadow = qm::ui_palette::kInk;
+    c.face = qm::ui_palette::kInk;
+    c.face.a = 0.8f;
+    return qm::MakePanelSprite(c);
+}
+
+qm::GameObject* Plate(qm::World& w, qm::Transform* parent, const char* name, const menu::Look& look,
+                      qm::Vec2 anchor, qm::Vec2 size, qm::Vec2 position, qm::Vec2 pivot) {
+    qm::GameObject* go = w.CreateObject(name, parent);
+    go->AddComponent<qm::UIRect>()->SetAnchor(anchor, size, position, pivot);
+    auto* image = go->AddComponent<qm::UIImage>();
+    look.Frame(*image, HudPlateSprite());
+    image->raycastTarget = false;
+    return go;
+}
+
+// Health and power as rows of ten sections at the top left, the coins at the top right,
+// each on a plate drawn before them.
 void BuildHud(qm::GameObject& ui) {
     qm::World& w = ui.world();
     qm::GameObject* hud = w.CreateObject("HUD", &ui.transform());
     hud->AddComponent<qm::UIRect>()->SetStretch();
     auto* stats = hud->AddComponent<InGameStatsController>();
-    const float icon = 48, gap = 56, left = 48, top = -48;
+    using S = InGameStatsController;
+    const float icon = S::kIcon, gap = S::kGap, left = S::kFirstX, top = S::kFirstY, margin = S::kMargin;
+    qm::Canvas* canvas = ui.GetComponent<qm::Canvas>();
+    const menu::Look look(canvas ? canvas->scaleFactor : 1);
+    const float plateTop = top + icon / 2 + margin;
+    stats->StatsPlate =
+        Plate(w, &hud->transform(), "StatsPlate", look, {0, 1}, {icon + 2 * margin, icon + gap + 2 * margin},
+              {left - icon / 2 - margin, plateTop}, {0, 1})
+            ->GetComponent<qm::UIRect>();
+    stats->CoinsPlate = Plate(w, &hud->transform(), "CoinsPlate", look, {1, 1}, {232, icon + 2 * margin},
+                              {-24, plateTop}, {1, 1})
+                            ->GetComponent<qm::UIRect>();
     for (int k = 0; k < 10; ++k) {
         stats->HealthSections.push_back(Icon(w, &hud->transform(), "HealthSection", "heart_full", {0, 1},
                                              {left + gap * static_cast<float>(k), top}, icon));
@@ -115,6 +151,13 @@ void BuildHud(qm::GameObject& ui) {
     lossLabel->Rect = lossRect;
     lossLabel->RestPosition = lossAt;
     stats->CoinLoss = lossLabel;
+    // Under the rows, what a potion's new point is for.
+    qm::GameObject* caption = Plate(w, &hud->transform(), "Caption", look, {0, 1}, {860, 64},
+                                    {left - icon / 2 - margin, top - gap - icon / 2 - margin - 12}, {0, 1});
+    qm::GameObject* words = w.CreateObject("CaptionText", &caption->transform());
+    words->AddComponent<qm::UIRect>()->SetStretch({0, 0}, {1, 1}, 20, 0, 20, 0);
+    stats->CaptionText = menu::Label(words, "", 32, qm::ui_palette::kIce, qm::TextAlignment::MiddleLeft);
+    stats->Caption = caption;
 }
 } // namespace
 

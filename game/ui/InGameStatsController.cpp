@@ -1,5 +1,7 @@
 #include "game/ui/InGameStatsController.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -40,6 +42,48 @@ void InGameStatsController::Start() {
     _coinsListener = GameDatamanager::DataUpdateEvent.Add(this, [this] { UpdateCoins(); });
     UpdateCoins();
     if (WizardManager* m = WizardManager::Instance.get()) UpdatePower(m->GetDamage(), false);
+    FitStatsPlate();
+    if (qm::GameObject* c = Caption.get()) c->SetActive(false);
+}
+
+void InGameStatsController::Update() {
+    if (_captionShown < 0) return;
+    // Real time: a death's slow motion does not keep it up longer.
+    _captionShown += world().clock().unscaledDeltaTime;
+    if (_captionShown >= CaptionSeconds) {
+        _captionShown = -1;
+        if (qm::GameObject* c = Caption.get()) c->SetActive(false);
+    }
+}
+
+void InGameStatsController::ShowCaption(bool health) {
+    qm::GameObject* c = Caption.get();
+    qm::UIText* t = CaptionText.get();
+    if (!c || !t) return;
+    t->text = health ? "A heart more: your health, the hits you can take"
+                     : "An orb more: your power, how hard your bolts hit";
+    c->SetActive(true);
+    _captionShown = 0;
+}
+
+std::string InGameStatsController::CaptionShown() const {
+    const qm::GameObject* c = Caption.get();
+    const qm::UIText* t = CaptionText.get();
+    return c && t && c->activeInHierarchy() ? t->text : std::string();
+}
+
+void InGameStatsController::FitStatsPlate() {
+    qm::UIRect* plate = StatsPlate.get();
+    if (!plate) return;
+    auto shown = [](const std::vector<qm::UIImage*>& row) {
+        int n = 0;
+        for (qm::UIImage* s : row)
+            n += s->gameObject()->activeSelf() ? 1 : 0;
+        return n;
+    };
+    // Never narrower than one section, so the plate marks the HUD's place even at no health.
+    const int n = std::max({1, shown(HealthSections), shown(PowerSections)});
+    plate->sizeDelta.x = kIcon + kGap * static_cast<float>(n - 1) + 2 * kMargin;
 }
 
 void InGameStatsController::OnDisable() {
@@ -65,6 +109,7 @@ void InGameStatsController::UpdatePower(int power, bool flash) {
 void InGameStatsController::UpdateRow(std::vector<qm::UIImage*>& row, int value, bool flash) {
     for (size_t k = 0; k < row.size(); ++k)
         row[k]->gameObject()->SetActive(static_cast<int>(k) < value);
+    FitStatsPlate();
     if (flash && value >= 1 && value <= static_cast<int>(row.size()))
         StartRoutine(FlashSection(row[static_cast<size_t>(value - 1)]));
 }
@@ -125,6 +170,7 @@ void UiPowerup::Finish() {
         else
             m->IncreaseDamage();
     }
+    if (InGameStatsController* hud = InGameStatsController::Instance.get()) hud->ShowCaption(_health);
     Shrink();
 }
 

@@ -2,12 +2,15 @@
 // one wizard spawner, one camera, the level UI spawner and the scene's registry, doors
 // that lead somewhere, chests and potions with a store key of their own, templates
 // and properties that all resolve, the world's colour and a song, and background
-// layers that drift one way only.
+// layers that drift one way only, and signs whose words stand clear of the ground and
+// the house fronts' edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/content/TiledMap.h"
 #include "engine/core/Log.h"
@@ -26,6 +29,7 @@
 #include "game/scenery/TileMapParalax.h"
 #include "game/state/Levels.h"
 #include "game/ui/LevelUISpawner.h"
+#include "game/ui/SignWords.h"
 #include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
@@ -147,6 +151,53 @@ TEST_P(SceneInvariants, BackgroundLayersDriftOnlyThroughTheirParallaxLayer) {
     for (TileLayerMount* m : h.world().FindObjectsOfType<TileLayerMount>(true)) {
         EXPECT_NE(m->mounted(), nullptr) << m->gameObject()->name() << " moves no layer";
         EXPECT_NE(m->gameObject()->GetComponent<TileMapParalax>(), nullptr);
+    }
+}
+
+TEST_P(SceneInvariants, EverySignsWordsStandClearOfTheGroundAndOnOneWallOrNone) {
+    // On the 1920 x 1080 screen, with the camera on the wizard: the words and their plate
+    // cover no tile of the solid ground, and over the house fronts they hang on one wall
+    // as a name board does, or miss them: they never run over a front's edge.
+    constexpr float kTouch = 0.01f; // a box that only meets a tile's edge does not cover it
+    struct Cover {
+        int filled = 0, empty = 0;
+    };
+    auto cover = [&](const SignWords::Box& box, const char* layer) {
+        Cover out;
+        qm::GameObject* go = h.world().Find(layer);
+        if (!go) return out;
+        std::vector<qm::TileLayerRenderer*> renderers;
+        go->GetComponentsInChildren(renderers);
+        std::set<std::pair<int, int>> filled, all;
+        for (qm::TileLayerRenderer* r : renderers) {
+            const float unit = static_cast<float>(r->tileSize()) / qm::kPixelsPerUnit;
+            const qm::Vec2 origin = r->transform().position().xy() + r->originTopLeft();
+            const int c0 = static_cast<int>(std::floor((box.min.x - origin.x) / unit + kTouch));
+            const int c1 = static_cast<int>(std::ceil((box.max.x - origin.x) / unit - kTouch));
+            const int r0 = static_cast<int>(std::floor((origin.y - box.max.y) / unit + kTouch));
+            const int r1 = static_cast<int>(std::ceil((origin.y - box.min.y) / unit - kTouch));
+            for (int row = r0; row < r1; ++row)
+                for (int col = c0; col < c1; ++col) {
+                    all.insert({col, row});
+                    if (col >= 0 && row >= 0 && col < r->width() && row < r->height() &&
+                        r->TileAt(col, row) >= 0)
+                        filled.insert({col, row});
+                }
+        }
+        out.filled = static_cast<int>(filled.size());
+        out.empty = static_cast<int>(all.size() - filled.size());
+        return out;
+    };
+    for (SignWords* sign : h.world().FindObjectsOfType<SignWords>()) {
+        const SignWords::Box box = sign->TextBox();
+        const qm::Vec2 at = sign->transform().position().xy();
+        const std::string which =
+            "the sign at " + std::to_string(at.x) + ", " + std::to_string(at.y) + " (\"" + sign->Text + "\")";
+        EXPECT_EQ(cover(box, "Ground").filled, 0) << which << " has words over the ground";
+        const Cover fronts = cover(box, "Buildings");
+        EXPECT_TRUE(fronts.filled == 0 || fronts.empty == 0)
+            << which << " has words over the edge of a house front (" << fronts.filled << " tiles of it, "
+            << fronts.empty << " beside it)";
     }
 }
 

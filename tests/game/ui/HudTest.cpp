@@ -1,9 +1,13 @@
 // The HUD: rows of health and power sections, the coin count, and potion icons
-// that grant their point when they arrive.
+// that grant their point when they arrive and say what it is for; the rows and the
+// count stand on plates drawn under them.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/WizardManager.h"
 #include "game/ui/InGameStatsController.h"
@@ -88,6 +92,71 @@ TEST_F(Hud, TwoIconsInFlightGrantTwoPoints) {
     h.StepSeconds(4);
     EXPECT_EQ(WizardManager::Instance->GetHealth(), health + 1);
     EXPECT_EQ(WizardManager::Instance->GetDamage(), damage + 1);
+}
+
+namespace {
+bool Inside(const SDL_FRect& inner, const SDL_FRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+SDL_FRect RectOf(const qm::Behaviour* b) {
+    return b->gameObject()->GetComponent<qm::UIRect>()->ScreenRect();
+}
+// Whether `under` is drawn before `over` among the HUD's elements.
+bool DrawnBefore(const qm::GameObject* under, const qm::GameObject* over) {
+    const auto& kids = under->transform().parent()->children();
+    auto at = [&](const qm::GameObject* g) {
+        return std::find(kids.begin(), kids.end(), &g->transform()) - kids.begin();
+    };
+    return at(under) < at(over);
+}
+} // namespace
+
+TEST_F(Hud, TheRowsAndTheCoinCountStandOnPlatesThatFitThem) {
+    ASSERT_NE(hud->StatsPlate.get(), nullptr);
+    ASSERT_NE(hud->CoinsPlate.get(), nullptr);
+    struct Case {
+        int health, power;
+    };
+    for (Case c : {Case{1, 1}, Case{3, 1}, Case{2, 7}, Case{10, 10}, Case{0, 0}}) {
+        hud->UpdateHealth(c.health, false);
+        hud->UpdatePower(c.power, false);
+        const SDL_FRect plate = hud->StatsPlate->ScreenRect();
+        for (auto* row : {&hud->HealthSections, &hud->PowerSections})
+            for (qm::UIImage* s : *row) {
+                if (!s->gameObject()->activeSelf()) continue;
+                EXPECT_TRUE(Inside(RectOf(s), plate)) << "health " << c.health << ", power " << c.power;
+                EXPECT_TRUE(DrawnBefore(hud->StatsPlate->gameObject(), s->gameObject()));
+            }
+        // No wider than the longer row and its margins: the plate does not reach over the view.
+        const float longest = static_cast<float>(std::max({1, c.health, c.power}));
+        const SDL_FRect first = RectOf(hud->HealthSections[0]);
+        const float step = RectOf(hud->HealthSections[1]).x - first.x;
+        EXPECT_NEAR(plate.w, first.w + step * (longest - 1) + 2 * (first.x - plate.x), 1.5f)
+            << "health " << c.health << ", power " << c.power;
+    }
+    GameDatamanager::AddCoins(12345);
+    EXPECT_TRUE(Inside(RectOf(hud->CoinsText.get()), hud->CoinsPlate->ScreenRect()))
+        << "room for five digits";
+    EXPECT_TRUE(DrawnBefore(hud->CoinsPlate->gameObject(), hud->CoinsText->gameObject()));
+}
+
+TEST_F(Hud, ANewPointSaysWhatItIsForAndTheWordsGoAgain) {
+    EXPECT_EQ(hud->CaptionShown(), "") << "nothing to say before a potion";
+    struct Case {
+        bool health;
+        const char* says;
+    };
+    for (Case c : {Case{true, "health"}, Case{false, "power"}}) {
+        hud->DoPowerup(c.health);
+        h.Step();
+        EXPECT_EQ(hud->CaptionShown(), "") << "not while the icon is on its way";
+        for (int i = 0; i < 240 && hud->CaptionShown().empty(); ++i)
+            h.Step();
+        EXPECT_NE(hud->CaptionShown().find(c.says), std::string::npos) << hud->CaptionShown();
+        h.StepSeconds(InGameStatsController::CaptionSeconds + 0.1);
+        EXPECT_EQ(hud->CaptionShown(), "");
+    }
 }
 
 } // namespace
