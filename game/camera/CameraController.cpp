@@ -26,6 +26,7 @@ void CameraController::VisitFields(qm::FieldVisitor& v) {
     v.Field("W04Color", W04Color);
     v.Field("TitleCamera", TitleCamera);
     v.Field("FollowHeight", FollowHeight);
+    v.Field("BelowGround", BelowGround);
 }
 
 qm::Color CameraController::GetSetupLevelColor() const {
@@ -67,9 +68,9 @@ void CameraController::ClampToLevel() {
     if (!follow || !tiles) return;
     qm::Bounds2D b = tiles->bounds();
     if (b.max.x <= b.min.x) return;
-    // The view keeps to the level's sides and bottom; the sky stays open.
+    // The view keeps to the level's sides and a little under its bottom; the sky stays open.
     follow->useBounds = true;
-    follow->boundsMin = b.min;
+    follow->boundsMin = {b.min.x, b.min.y - std::max(0.f, BelowGround)};
     follow->boundsMax = {b.max.x, b.max.y + 1000};
 }
 

@@ -29,6 +29,10 @@ class CameraController : public qm::Behaviour {
     // Where the view centres on the wizard before the player's offset: the wizard's
     // position is its feet, so the view rises to its middle and a little above.
     float FollowHeight = 1.5f;
+    // How far the view may look under the level's lowest row of ground (its maps draw a
+    // few rows of deep earth there), so that on ground near the bottom the play still
+    // sits about the middle of the screen instead of low over a wall of earth.
+    float BelowGround = 2;
 
     qm::Color GetSetupLevelColor() const;
     void SetupCamera();

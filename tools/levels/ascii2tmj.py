@@ -83,6 +83,14 @@ GROUND_ROLES = ["corner_tl", "top", "corner_tr", "platform_l", "platform_m", "pl
                 "bottom", "corner_br", "inner_bl", "inner_br", "inner_b2", "pillar_mid", "pillar_bottom"]
 # How often a tile takes its look variant (flowers on the turf, a stone in the earth).
 TOP_VARIANT_RATE, FILL_VARIANT_RATE = 0.12, 0.06
+# Earth darkens with depth: the fill of a cell with this many ground cells above it (itself
+# counted, up to the air) takes the material's deep tile, where it has one; the deepest one
+# from the last depth on. A deep tile has its own look variant (roots, stones) at its rate.
+DEEP_EARTH = [(2, "fill", "earth_roots", 0.3), (3, "earth_strata", None, 0), (4, "earth_deep", "earth_deep_stones", 0.12),
+              (5, "earth_deepest", "earth_deepest_stones", 0.06)]
+# Rows of earth drawn under the map's bottom (no collider), so that the view, which may look
+# a little below the level, still shows ground there: it keeps darkening into the backdrop.
+DEEP_ROWS = 3
 
 # Decorations: character -> (tileset, frame or piece name). None as the tileset means the
 # sketch's `deco` tileset. A name ending in "_" is a run (NAME_l, NAME_m, NAME_r, NAME_1).
@@ -277,15 +285,46 @@ def ground_role(grid, x, y):
     return "fill"
 
 
-def ground_tile(ts, grid, x, y, rnd):
+def depth_of(grid, x, y):
+    """Ground cells from x, y up to the air, itself counted; cells under the map's bottom
+    (y past its last row) continue the column of its last row."""
+    h = len(grid)
+    d = 0
+    while y >= 0 and solid(grid, x, min(y, h - 1)):
+        d += 1
+        y -= 1
+    return d
+
+
+def deep_tile(ts, depth, deep_rnd):
+    """The deep earth's tile for a fill cell this deep, or None where the plain fill stays."""
+    chosen = None
+    for first, name, variant, rate in DEEP_EARTH:
+        if depth >= first and name in ts.ids:
+            chosen = (name, variant, rate)
+    if not chosen or chosen[0] == "fill" and not (chosen[1] in ts.ids):
+        return None
+    name, variant, rate = chosen
+    if variant in ts.ids and deep_rnd.random() < rate:
+        return ts.id(variant)
+    return None if name == "fill" else ts.id(name)
+
+
+def ground_tile(ts, grid, x, y, rnd, deep_rnd=None):
     """The local id, in the material's tileset ts, of the ground cell at x, y."""
     role = ground_role(grid, x, y)
+    chosen = ts.id(role)
     if role in ("top", "fill"):
         variants = [n for n in ts.names if n.startswith(role + "_") and n not in GROUND_ROLES]
         rate = TOP_VARIANT_RATE if role == "top" else FILL_VARIANT_RATE
         if variants and rnd.random() < rate:
-            return ts.id(variants[0])
-    return ts.id(role)
+            chosen = ts.id(variants[0])
+    # The deep earth wins over the plain fill's look variant (it has stones of its own).
+    if role == "fill" and deep_rnd is not None:
+        deep = deep_tile(ts, depth_of(grid, x, y), deep_rnd)
+        if deep is not None:
+            return deep
+    return chosen
 
 
 # --- the house fronts ----------------------------------------------------------------------------
@@ -459,6 +498,8 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
     ground, deco, lava, fronts = [0] * (w * h), [0] * (w * h), [0] * (w * h), [0] * (w * h)
     deco_cells = []  # (x, y, tileset, local id), resolved to gids once the tilesets are numbered
     lava_cells, front_cells = [], []
+    # Their own random numbers, so that the deep earth changes no other tile's look.
+    deep_rnd = random.Random(seed + 2)
     objs = []
     next_id = 1
 
@@ -512,7 +553,7 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
                 add_object(name, template, x * 16 + 8, y * 16 + 8 if centre else (y + 1) * 16, props)
             elif c in MATERIALS:
                 ts = tileset(MATERIALS[c]) if MATERIALS[c] else ground_ts
-                ground_cells.append((x, y, ts, ground_tile(ts, grid, x, y, rnd)))
+                ground_cells.append((x, y, ts, ground_tile(ts, grid, x, y, rnd, deep_rnd)))
             elif c in DECO:
                 place_deco(x, y, c)
             elif c == "L":
@@ -527,6 +568,16 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
                 lava_cells.append((x, y, name))
             elif c != ".":
                 raise SketchError(f"unknown grid character {c!r} at column {x + 1}, row {y + 1}")
+    # The earth under the map's bottom, below every column whose last row is ground.
+    deep_cells = []
+    for x in range(w):
+        c = grid[h - 1][x]
+        if c not in MATERIALS:
+            continue
+        ts = tileset(MATERIALS[c]) if MATERIALS[c] else ground_ts
+        for k in range(DEEP_ROWS):
+            i = deep_tile(ts, depth_of(grid, x, h - 1) + 1 + k, deep_rnd)
+            deep_cells.append((x, h + k, ts, ts.id("fill") if i is None else i))
     by_id = {o["id"]: o for o in objs}
     for oid, key, target in links:
         found = placed.get(target, [])
@@ -561,6 +612,9 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
         first += sets[n].count
     for x, y, ts, i in ground_cells:
         ground[y * w + x] = ts.first + i
+    deep = [0] * (w * (h + DEEP_ROWS))
+    for x, y, ts, i in deep_cells:
+        deep[y * w + x] = ts.first + i
     for x, y, ts, i in deco_cells:
         deco[y * w + x] = ts.first + i
     for x, y, name in lava_cells:
@@ -645,6 +699,8 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
             {"name": "sortingOrder", "type": "int", "value": 10}]))
     order_prop = lambda n: [{"name": "sortingOrder", "type": "int", "value": n}]
     layers.append(tile_layer("Deco", w, h, deco, order_prop(0)))
+    if deep_cells:
+        layers.append(tile_layer("DeepEarth", w, h + DEEP_ROWS, deep, order_prop(1)))
     layers.append(tile_layer("Ground", w, h, ground, order_prop(1)))
     if lava_cells:
         layers.append(tile_layer("Hazards", w, h, lava, order_prop(2)))

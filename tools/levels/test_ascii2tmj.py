@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks of the map tool's rules that the maps alone do not show: where the back wall goes,
-where a background picture sits, and which sketch lines it refuses."""
+where a background picture sits, how the earth darkens with depth, and which sketch lines it
+refuses."""
 import os
 import sys
 import tempfile
@@ -52,6 +53,59 @@ class BackWall(unittest.TestCase):
         # Beside the dark chamber the wall ends as it does by the sky.
         self.assertEqual(cells[(2, 2)], "edge_r")
         self.assertEqual(cells[(5, 2)], "edge_l")
+
+
+class DeepTiles:
+    """A ground tileset with every deep tile, ids its names."""
+    names = ["fill", "fill_stones", "earth_roots", "earth_strata", "earth_deep", "earth_deep_stones",
+             "earth_deepest", "earth_deepest_stones"]
+    ids = {n: n for n in names}
+
+    def id(self, name):
+        return name
+
+
+class NeverRoll:
+    def random(self):
+        return 1.0
+
+
+class AlwaysRoll:
+    def random(self):
+        return 0.0
+
+
+class DeepEarth(unittest.TestCase):
+    # A ledge over deep ground with a pit through it, and a wall from the top of the map.
+    GRID = ["#.....",
+            "#.....",
+            "#.....",
+            "######",
+            "###.##",
+            "###.##",
+            "###.##",
+            "###.##"]
+
+    def test_depth_counts_the_ground_up_to_the_air_and_runs_on_under_the_map(self):
+        self.assertEqual(ascii2tmj.depth_of(self.GRID, 4, 3), 1)
+        self.assertEqual(ascii2tmj.depth_of(self.GRID, 4, 7), 5)
+        self.assertEqual(ascii2tmj.depth_of(self.GRID, 4, 9), 7, "two rows under the map's bottom")
+        self.assertEqual(ascii2tmj.depth_of(self.GRID, 0, 2), 3, "the sky over the map is open")
+        self.assertEqual(ascii2tmj.depth_of(self.GRID, 3, 5), 0, "the pit is air")
+
+    def test_the_fill_darkens_row_by_row_and_keeps_its_look_variants_at_their_depths(self):
+        cases = [(2, NeverRoll(), None), (2, AlwaysRoll(), "earth_roots"), (3, AlwaysRoll(), "earth_strata"),
+                 (4, NeverRoll(), "earth_deep"), (4, AlwaysRoll(), "earth_deep_stones"),
+                 (5, NeverRoll(), "earth_deepest"), (9, AlwaysRoll(), "earth_deepest_stones")]
+        for depth, rnd, tile in cases:
+            self.assertEqual(ascii2tmj.deep_tile(DeepTiles(), depth, rnd), tile, depth)
+
+    def test_a_material_without_deep_tiles_keeps_its_plain_fill(self):
+        class Plain(DeepTiles):
+            names = ["fill", "fill_stones"]
+            ids = {n: n for n in names}
+        for depth in (2, 3, 6):
+            self.assertIsNone(ascii2tmj.deep_tile(Plain(), depth, AlwaysRoll()))
 
 
 class Tiles3:

@@ -5,10 +5,12 @@
 #include "engine/follow/CameraFollow.h"
 #include "engine/follow/TransitionManager.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TileLayerRenderer.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraSettings.h"
 #include "game/player/WizardController.h"
+#include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -95,5 +97,39 @@ TEST(Camera, TheTitleCameraSkipsTheSettingsAndTheEnterSound) {
     EXPECT_EQ(c->FollowCamera->zoomStep(), 0) << "the player's zoom is not applied";
     EXPECT_NEAR(c->FollowCamera->TargetOffset(0).y, c->FollowHeight, 1e-5) << "nor the offset";
 }
+
+} // namespace
+
+namespace {
+
+// Where the wizard stands on the screen at the start of a level, on the 1920 x 1080
+// screen at the default settings: his feet a little under the middle, so that his jumps
+// play about the middle of the view and not low over a wall of earth; and the view never
+// looks past the deep earth drawn under the level into the empty backdrop.
+class StartFraming : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StartFraming, PutsTheWizardAboutTheMiddleOverGroundAllTheWayDown) {
+    Harness h(GameContent());
+    ASSERT_TRUE(h.Load(GetParam()));
+    h.StepSeconds(1);
+    ASSERT_NE(h.wizard(), nullptr);
+    qm::Camera* cam = qm::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const float feet = cam->WorldToScreen(WizardController::Position()).y / 1080.f;
+    EXPECT_GT(feet, 0.52f) << "not hung high in the sky";
+    EXPECT_LT(feet, 0.66f) << "not low over the earth";
+    qm::GameObject* deep = h.world().Find("DeepEarth");
+    ASSERT_NE(deep, nullptr) << "earth drawn under the level's lowest row";
+    auto* tiles = deep->GetComponent<qm::TileLayerRenderer>();
+    ASSERT_NE(tiles, nullptr);
+    const float bottom =
+        tiles->transform().position().y + tiles->originTopLeft().y - static_cast<float>(tiles->height());
+    EXPECT_GE(cam->WorldToScreen({0, bottom}).y, 1080.f - 0.5f)
+        << "the deep earth reaches past the view's bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StartFraming,
+                         ::testing::Values("Intro", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
+                                           "W01L06", "W01L07", "W01L08", "W01L09"));
 
 } // namespace
