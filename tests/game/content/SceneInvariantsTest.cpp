@@ -204,6 +204,54 @@ TEST_P(SceneInvariants, EverySignsWordsStandClearOfTheGroundAndOnOneWallOrNone) 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameSceneList()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// The tilesets a map's layers draw from: its background layers' by layer, and its ground's.
+struct MapLook {
+    std::string sky;                 // the first background layer's tileset (the far sky)
+    std::vector<std::string> layers; // every background layer's tileset, far to near
+    std::string ground;              // the tileset of the ground's first tile
+};
+
+MapLook LookOf(const std::string& scene) {
+    qm::TiledMap map;
+    std::vector<std::string> errors;
+    MapLook look;
+    EXPECT_TRUE(qm::ReadTiledMap(ContentPaths::Default().ScenesDir() + "/" + scene + ".tmj", map, errors))
+        << scene << (errors.empty() ? "" : ": " + errors.front());
+    auto first = [&](const qm::TiledLayer& l) -> std::string {
+        for (uint32_t gid : l.gids)
+            if (gid != 0)
+                if (const qm::TiledTileset* ts = map.TilesetFor(gid)) return ts->name;
+        return "";
+    };
+    for (const qm::TiledLayer& l : map.layers) {
+        if (l.type != qm::TiledLayer::Type::Tiles) continue;
+        if (l.name.rfind("Background ", 0) == 0) look.layers.push_back(first(l));
+        if (l.name == "Ground") look.ground = first(l);
+    }
+    if (!look.layers.empty()) look.sky = look.layers.front();
+    return look;
+}
+
+TEST(LevelLooks, EveryLevelOfTheFirstWorldHasASkyOfItsOwnAndNoTwoLookAlike) {
+    // So that a screenshot tells which level it is: each of the nine has its own far sky
+    // (and with it its hills), and no two share all of their layers and their ground.
+    const std::vector<std::string> levels = {"W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
+                                             "W01L06", "W01L07", "W01L08", "W01L09"};
+    std::map<std::string, std::string> skies;
+    std::map<std::vector<std::string>, std::string> looks;
+    for (const std::string& level : levels) {
+        MapLook look = LookOf(level);
+        ASSERT_FALSE(look.sky.empty()) << level << " has no background";
+        ASSERT_FALSE(look.ground.empty()) << level << " has no ground";
+        EXPECT_EQ(skies.count(look.sky), 0u) << level << " shows the sky of " << skies[look.sky];
+        skies[look.sky] = level;
+        std::vector<std::string> all = look.layers;
+        all.push_back(look.ground);
+        EXPECT_EQ(looks.count(all), 0u) << level << " looks like " << looks[all];
+        looks[all] = level;
+    }
+}
+
 TEST(SceneList, HoldsTheGamesScenes) {
     std::vector<std::string> list = GameSceneList();
     for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
