@@ -18,6 +18,7 @@
 #include "game/level/SecretCoffeeStairs.h"
 #include "game/level/SecretEntryController.h"
 #include "game/level/SecretLetter.h"
+#include "game/player/WizardController.h"
 #include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
@@ -80,6 +81,28 @@ TEST(SecretLetterPlan, EveryLevelOfTheGameHoldsTheLettersTheListGivesIt) {
     EXPECT_GE(placed, 5) << "the first world's letters are in place";
 }
 
+// Each letter stands where a wizard walking the floor of its hollow touches it.
+TEST(SecretLetterPlan, AWalkThroughEachHollowLightsItsLetter) {
+    std::map<std::string, std::string> plan = LetterPlan();
+    Harness h(GameContent());
+    for (const auto& [scene, letters] : plan) {
+        if (!h.world().HasScene(scene)) continue;
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(h.Load(scene));
+        h.StepSeconds(0.3);
+        for (SecretLetter* l : h.world().FindObjectsOfType<SecretLetter>()) {
+            const qm::Vec3 at = l->transform().position();
+            h.wizard()->transform().SetPosition({at.x - 1.75f, at.y + 0.25f, 0});
+            h.StepSeconds(0.6); // down onto the floor
+            ASSERT_FALSE(l->_showning) << "not yet touched";
+            h.Press("<Keyboard>/d");
+            h.StepSeconds(0.8);
+            h.Release("<Keyboard>/d");
+            EXPECT_TRUE(l->_showning) << "the letter " << l->Letter;
+        }
+    }
+}
+
 TEST(RoomNumberSigns, EveryLevelDoorOfTheFirstRoomHasItsNumber) {
     Harness h(GameContent());
     ASSERT_TRUE(h.Load("LevelSelectW01"));
@@ -111,6 +134,27 @@ TEST(TownSecrets, TheTownHasTheSecretWordsDoorItsRoomAndTheCoffeeStairs) {
     EXPECT_LT(door->transform().position().x, room->transform().position().x) << "the door before the room";
     ASSERT_NE(SecretCoffeeStairs::Instance.get(), nullptr);
     EXPECT_TRUE(SecretCoffeeStairs::Instance->Stairs->activeInHierarchy());
+}
+
+// From the street at the foot of the coffee stairs, walking and jumping up them, the
+// wizard comes to the secret word's door.
+TEST(TownSecrets, TheCoffeeStairsLeadUpToTheSecretWordsDoor) {
+    Harness h(GameContent());
+    ASSERT_TRUE(h.Load("Town"));
+    h.StepSeconds(0.3);
+    Door* door = SecretEntryController::Instance->OpenSecretEntryDoor->GetComponent<Door>();
+    const qm::Vec3 foot = SecretCoffeeStairs::Instance->transform().position();
+    h.wizard()->transform().SetPosition({foot.x - 2, foot.y + 0.1f, 0});
+    h.StepSeconds(0.5);
+    h.Press("<Keyboard>/d");
+    for (int i = 0; i < 8 && h.wizard()->m_closestDoor.get() != door; ++i) {
+        h.Tap("<Keyboard>/w");
+        h.StepSeconds(0.45);
+    }
+    h.Release("<Keyboard>/d");
+    EXPECT_EQ(h.wizard()->m_closestDoor.get(), door)
+        << "at the door, x " << h.wizard()->transform().position().x;
+    EXPECT_GT(h.wizard()->transform().position().y, foot.y + 3.5f) << "up on the old wall's ledge";
 }
 
 } // namespace
