@@ -1,11 +1,19 @@
 #include "game/npc/MerchantController.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "game/npc/SpeechBubble.h"
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/WizardManager.h"
-#include "game/ui/WorldLabel.h"
+
+void MerchantController::Awake() {
+    if (SpeechBubble* bubble = MerchantText.get()) {
+        bubble->alpha = 0;
+        bubble->fade = BubbleFade;
+    }
+}
 
 void MerchantController::Start() {
     WizardManager* roster = WizardManager::Instance.get();
@@ -22,7 +30,7 @@ void MerchantController::Start() {
 }
 
 void MerchantController::ShowMerchant() {
-    if (WorldLabel* t = MerchantText.get()) t->text = Greeting;
+    if (SpeechBubble* t = MerchantText.get()) t->text = Greeting;
     Hide();
     Invoke(&MerchantController::StepUp, StepUpDelay);
 }
@@ -40,4 +48,26 @@ void MerchantController::Hide() {
 bool MerchantController::shown() const {
     qm::GameObject* s = Stand.get();
     return s && s->activeInHierarchy();
+}
+
+void MerchantController::ShowBubble() {
+    if (SpeechBubble* bubble = MerchantText.get()) bubble->Show();
+}
+
+void MerchantController::HideBubble() {
+    if (SpeechBubble* bubble = MerchantText.get()) bubble->Hide();
+}
+
+namespace {
+bool IsPlayer(qm::Collider2D* other) {
+    return other && other->bodyObject()->CompareTag("Player");
+}
+} // namespace
+
+void MerchantStand::OnTriggerEnter(qm::Collider2D* other) {
+    if (MerchantController* m = Merchant.get(); m && IsPlayer(other)) m->ShowBubble();
+}
+
+void MerchantStand::OnTriggerExit(qm::Collider2D* other) {
+    if (MerchantController* m = Merchant.get(); m && IsPlayer(other)) m->HideBubble();
 }

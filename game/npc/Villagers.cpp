@@ -5,9 +5,9 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/npc/SpeechBubble.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
-#include "game/ui/WorldLabel.h"
 
 void FaceWizard(qm::SpriteRenderer* picture, const qm::Transform& of) {
     WizardController* w = WizardController::Instance.get();
@@ -22,7 +22,10 @@ bool IsPlayer(qm::Collider2D* other) {
 } // namespace
 
 void DialougeNPC::Awake() {
-    if (WorldLabel* bubble = CanvasGroup.get()) bubble->alpha = 0;
+    if (SpeechBubble* bubble = CanvasGroup.get()) {
+        bubble->alpha = 0;
+        bubble->fade = BubbleFade;
+    }
     InvokeRepeating(&DialougeNPC::FacePlayer, 0, FaceEvery);
 }
 
@@ -34,7 +37,7 @@ void DialougeNPC::Start() {
     std::string words = Text;
     for (char& c : words)
         if (c == '_') c = ' ';
-    if (WorldLabel* bubble = CanvasGroup.get(); bubble && !words.empty()) bubble->text = words;
+    if (SpeechBubble* bubble = CanvasGroup.get(); bubble && !words.empty()) bubble->text = words;
 }
 
 void DialougeNPC::FacePlayer() {
@@ -42,17 +45,11 @@ void DialougeNPC::FacePlayer() {
 }
 
 void DialougeNPC::ShowSpeach() {
-    if (WorldLabel* bubble = CanvasGroup.get()) {
-        qm::Tween::Kill(bubble);
-        FadeLabel(*bubble, 1, BubbleFade);
-    }
+    if (SpeechBubble* bubble = CanvasGroup.get()) bubble->Show();
 }
 
 void DialougeNPC::HideSpeach() {
-    if (WorldLabel* bubble = CanvasGroup.get()) {
-        qm::Tween::Kill(bubble);
-        FadeLabel(*bubble, 0, BubbleFade);
-    }
+    if (SpeechBubble* bubble = CanvasGroup.get()) bubble->Hide();
 }
 
 void DialougeNPC::OnTriggerEnter(qm::Collider2D* other) {

@@ -14,7 +14,7 @@ namespace qm {
 class SpriteRenderer;
 class Collider2D;
 } // namespace qm
-class WorldLabel;
+class SpeechBubble;
 
 // Turns a picture to the wizard ten times a second: flipped exactly when the
 // wizard is not to its right (the pictures face right).
@@ -24,8 +24,8 @@ class DialougeNPC : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(DialougeNPC)
     static constexpr double FaceEvery = 0.1;
-    static constexpr float BubbleFade = 0.25f;
-    qm::Ref<WorldLabel> CanvasGroup;
+    static constexpr float BubbleFade = 0.25f; // seconds of each fade of the bubble
+    qm::Ref<SpeechBubble> CanvasGroup;
     qm::Ref<qm::SpriteRenderer> SpriteRenderer;
     // What the bubble says (an underscore for a space, as in the maps' properties).
     std::string Text;

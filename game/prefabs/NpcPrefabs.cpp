@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/Door.h"
 #include "game/npc/MerchantController.h"
+#include "game/npc/SpeechBubble.h"
 #include "game/npc/UpgradeShopController.h"
 #include "game/npc/Villagers.h"
 #include "game/prefabs/Prefabs.h"
@@ -26,10 +27,20 @@ WorldLabel* Label(qm::GameObject& parent, const char* name, qm::Vec2 at, const c
     return l;
 }
 
-void Picture(qm::GameObject& go, const char* sheet, const char* frame, const char* layer) {
+// A speech bubble whose tail's tip stands two pixels over the speaker's picture.
+SpeechBubble* Bubble(qm::GameObject& speaker, qm::SpriteRenderer* picture) {
+    qm::GameObject* o = speaker.world().CreateObject("Bubble", &speaker.transform());
+    auto* bubble = o->AddComponent<SpeechBubble>();
+    bubble->speaker = picture;
+    bubble->offset = {0, 2.f / 16};
+    return bubble;
+}
+
+qm::SpriteRenderer* Picture(qm::GameObject& go, const char* sheet, const char* frame, const char* layer) {
     auto* r = go.AddComponent<qm::SpriteRenderer>();
     r->sortingLayer = layer;
     if (const qm::Sprite* s = qm::Resources::LoadSpriteSheet(sheet).Find(frame)) r->SetSprite(*s);
+    return r;
 }
 
 // A potion on its counter with the price over it and the sold-out sign, unseen
@@ -68,10 +79,11 @@ void RegisterNpcPrefabs() {
         box->SetTrigger(true);
         box->SetSize({1.5f, 2.f});
         box->SetOffset({0.f, 1.f});
-        Picture(*stand, "Npc/merchant", "1", "Default");
+        qm::SpriteRenderer* picture = Picture(*stand, "Npc/merchant", "1", "Default");
         stand->AddComponent<Door>()->Merchant = true;
+        stand->AddComponent<MerchantStand>()->Merchant = merchant;
         merchant->Stand = stand;
-        merchant->MerchantText = Label(*stand, "Words", {0, 2.6f}, "#eec39a");
+        merchant->MerchantText = Bubble(*stand, picture);
     });
     // A person of the town: a look of its own (or the one it is given), turned to
     // the wizard, with a line in a bubble over it while he stands near; there only
@@ -89,8 +101,7 @@ void RegisterNpcPrefabs() {
         looks->NPCSprites = {"Npc/villager",   "Npc/villager_b", "Npc/villager_c", "Npc/villager_d",
                              "Npc/villager_e", "Npc/villager_f", "Npc/villager_g"};
         looks->Show(looks->NPCSprites.front());
-        WorldLabel* bubble = Label(go, "Bubble", {0, 2.3f}, "#eec39a");
-        bubble->plate = 0.75f;
+        SpeechBubble* bubble = Bubble(go, picture);
         auto* talk = go.AddComponent<DialougeNPC>();
         talk->SpriteRenderer = picture;
         talk->CanvasGroup = bubble;

@@ -1,18 +1,22 @@
 // The travelling merchant, his wagon's potions and counters, and the town's people:
 // who comes when, what a potion costs, what it does at the largest value, and how
 // the villagers choose their looks and come and go with progress.
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
 #include "game/level/HealthPickup.h"
 #include "game/level/Pickup.h"
 #include "game/npc/MerchantController.h"
+#include "game/npc/SpeechBubble.h"
 #include "game/npc/UpgradeShopController.h"
 #include "game/npc/Villagers.h"
 #include "game/player/WizardController.h"
@@ -315,5 +319,111 @@ TEST_P(ConditionalPeople, AreThereFromWhenUntilUntil) {
 INSTANTIATE_TEST_SUITE_P(Progress, ConditionalPeople,
                          ::testing::Values(Stretch{{}, false}, Stretch{{Levels::W01L03}, true},
                                            Stretch{{Levels::W01L03, Levels::W02L01}, false}));
+
+} // namespace
+
+namespace {
+
+// Every speaker talks through the same bubble: it fades in while the wizard is near
+// and out when he leaves, over the speaker's own time (a quarter of a second for the
+// town's people, three tenths for the merchant).
+struct Speaker {
+    const char* name;
+    float fade;
+};
+class SpeakersBubble : public ::testing::TestWithParam<Speaker> {};
+
+int FramesUntil(Harness& h, SpeechBubble* b, float alpha) {
+    for (int f = 1; f <= 120; ++f) {
+        h.Step();
+        if (std::abs(b->alpha - alpha) < 1e-4f) return f;
+    }
+    return -1;
+}
+
+TEST_P(SpeakersBubble, FadesInWhileTheWizardIsNearAndOutWhenHeLeaves) {
+    const Speaker& c = GetParam();
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    h.StepSeconds(0.5);
+    WizardController* w = h.wizard();
+    ASSERT_NE(w, nullptr);
+    SetCoins(200);
+    const qm::Vec3 away = w->transform().position();
+    SpeechBubble* bubble = nullptr;
+    qm::Vec3 at;
+    if (std::string(c.name) == "merchant") {
+        auto* m = h.world().Instantiate(qm::Prefab("Merchant"), {})->GetComponent<MerchantController>();
+        h.StepSeconds(1.2);
+        ASSERT_TRUE(m->shown());
+        bubble = m->MerchantText.get();
+        at = m->transform().position();
+        ASSERT_EQ(bubble->text, "Want to buy some potions?");
+    } else {
+        at = away + qm::Vec3{8, 0, 0};
+        qm::GameObject* go = h.world().Instantiate(qm::Prefab("Villager"), at);
+        go->GetComponent<DialougeNPC>()->Text = "Mind_the_bats";
+        h.Step(2);
+        bubble = go->GetComponent<DialougeNPC>()->CanvasGroup.get();
+    }
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->alpha, 0) << "hidden until the wizard comes";
+    w->transform().SetPosition(at + qm::Vec3{0, 0.1f, 0});
+    const int frames = static_cast<int>(std::lround(c.fade * 60));
+    int in = FramesUntil(h, bubble, 1);
+    EXPECT_NEAR(in, frames, 2) << "frames to fade in";
+    w->transform().SetPosition(away);
+    int out = FramesUntil(h, bubble, 0);
+    EXPECT_NEAR(out, frames, 2) << "frames to fade out";
+}
+
+INSTANTIATE_TEST_SUITE_P(People, SpeakersBubble,
+                         ::testing::Values(Speaker{"villager", DialougeNPC::BubbleFade},
+                                           Speaker{"merchant", MerchantController::BubbleFade}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bubble is sized to its words: they wrap to lines no wider than its largest width,
+// stand inside its plate, and its tail points down at the speaker's head.
+TEST(SpeechBubbleLayout, WrapsItsWordsInsideThePlateOverTheSpeaker) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingLedge"));
+    qm::GameObject* go = h.world().Instantiate(qm::Prefab("Villager"), {2, 0, 0});
+    auto* talk = go->GetComponent<DialougeNPC>();
+    h.Step(2);
+    SpeechBubble* bubble = talk->CanvasGroup.get();
+    ASSERT_NE(bubble, nullptr);
+    qm::Camera* cam = qm::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const int unit = cam->geometry().scale;
+    const char* texts[] = {"Hi", "Potions are sold by a travelling merchant",
+                           "Some letters in the levels glow. Read them in order, and a door may open"};
+    int lastWidth = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        bubble->text = text;
+        SpeechBubble::Layout l = bubble->LayOut(*cam);
+        ASSERT_FALSE(l.lines.empty());
+        std::string joined;
+        for (const std::string& line : l.lines) {
+            joined += (joined.empty() ? "" : " ") + line;
+            EXPECT_LE(qm::Draw2D::Measure(line, l.pixelSize).x, SpeechBubble::MaxTextWidth * unit) << line;
+            EXPECT_LE(qm::Draw2D::Measure(line, l.pixelSize).x + 2 * SpeechBubble::PadX * unit, l.plate.w)
+                << "the words inside the plate";
+        }
+        EXPECT_EQ(joined, text) << "no word lost or split";
+        EXPECT_GE(l.plate.w, lastWidth) << "longer words, a wider bubble up to its largest";
+        lastWidth = l.plate.w;
+        EXPECT_EQ(l.plate.w % unit, 0);
+        EXPECT_EQ(l.plate.h % unit, 0);
+        // The tip under the plate, over the villager's head, his middle under it.
+        qm::Vec2 head = cam->WorldToScreen({2, 24.f / 16});
+        EXPECT_NEAR(l.tip.x + unit / 2.f, head.x, unit);
+        EXPECT_LT(l.tip.y, head.y) << "above his head";
+        EXPECT_GT(l.tip.y, head.y - 4 * unit) << "close over it";
+        EXPECT_EQ(l.box().y + l.box().h, l.tip.y + unit);
+    }
+    EXPECT_EQ(SpeechBubble::Wrap("one two three", 32, 1).size(), 3u)
+        << "a word wider than the line stands alone";
+}
 
 } // namespace
