@@ -1,5 +1,6 @@
-// Where the town's people put their words: with every speech bubble up at once, no
-// bubble covers a sign, a door's words or another bubble. Boxes are the screen
+// Where the town's people and the merchant's wagon put their words: with every speech
+// bubble up at once, no bubble covers a sign, a door's words or another bubble, and in
+// the wagon no two signs, prices or bubbles cover each other. Boxes are the screen
 // rectangles things are drawn in at 1920 x 1080 and the usual zoom.
 #include <gtest/gtest.h>
 
@@ -120,6 +121,18 @@ TEST_F(PeopleLayout, InTheTownNoBubbleCoversASignADoorOrAnotherBubble) {
         ExpectApart(bubbles, bubbles, true);
         ExpectApart(bubbles, WordsOf(h.world(), *cam), false);
     }
+}
+
+TEST_F(PeopleLayout, InTheWagonNoWordsCoverOthers) {
+    ASSERT_TRUE(h.Load("UpgradeShop"));
+    h.StepSeconds(1);
+    qm::Camera* cam = qm::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    std::vector<Box> words = WordsOf(h.world(), *cam), bubbles = BubblesOf(h.world(), *cam);
+    ASSERT_GE(words.size(), 3u) << "the counters' prices and the signs";
+    ExpectApart(words, words, true);
+    ExpectApart(bubbles, words, false);
+    ExpectApart(bubbles, bubbles, true);
 }
 
 } // namespace
