@@ -39,7 +39,7 @@ class MerchantController : public qm::Behaviour {
     void Hide();
 };
 
-// On the merchant's stand: the wizard coming to it and leaving it fades the
+// Round the merchant's stand: the wizard coming near and leaving fades the
 // merchant's bubble in and out.
 class MerchantStand : public qm::Behaviour {
   public:

@@ -140,20 +140,17 @@ void SpeechBubble::OnEnable() {
         for (auto [x, y] :
              {SDL_Point{1, 1}, SDL_Point{w - 2, 1}, SDL_Point{1, h - 2}, SDL_Point{w - 2, h - 2}})
             px(x, y, 1, 1, outline);
-        // The tail: it leaves the bottom edge on the middle column and narrows to its tip,
-        // its left side straight down, its right side a slope.
+        // The tail: it leaves the bottom edge four pixels wide left of the middle and narrows
+        // to its tip, its left side straight down, its right side a slope.
         const int t = w / 2;
-        px(t, h - 2, 3, 1, shade);
-        px(t, h - 1, 3, 1, shade);
-        px(t + 3, h - 1, 1, 1, outline);
-        px(t - 1, h - 1, 1, 1, outline);
-        px(t, h, 2, 1, shade);
-        px(t - 1, h, 1, 1, outline);
-        px(t + 2, h, 1, 1, outline);
-        px(t, h + 1, 1, 1, shade);
-        px(t - 1, h + 1, 1, 1, outline);
-        px(t + 1, h + 1, 1, 1, outline);
-        px(t - 1, h + 2, 2, 1, outline);
+        for (int row = 0; row < TailHeight; ++row) {
+            const int wide = TailHeight - row; // its fill this row
+            const int y = h - 1 + row;
+            px(t - 1, y, 1, 1, outline);
+            px(t, y, wide, 1, shade);
+            px(t + wide, y, 1, 1, outline);
+        }
+        px(t - 1, h - 1 + TailHeight, 2, 1, outline);
         // The words, each line centred, dark on the plate.
         const int step = LineStep(l.pixelSize);
         int y = l.plate.y + (1 + PadY) * u;

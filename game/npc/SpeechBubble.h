@@ -28,7 +28,7 @@ class SpeechBubble : public qm::Behaviour {
     static constexpr int TextHeight = 8;     // the font's size
     static constexpr int MaxTextWidth = 64;  // words wrap to lines no wider than this
     static constexpr int PadX = 4, PadY = 1; // plate round the words, inside the outline
-    static constexpr int TailHeight = 3;     // rows of the tail under the plate
+    static constexpr int TailHeight = 4;     // rows of the tail under the plate
 
     std::string text;
     float alpha = 0;                     // the whole bubble's opacity: 0 hidden, 1 shown

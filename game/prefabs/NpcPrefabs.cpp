@@ -70,7 +70,7 @@ void BuildCounter(qm::GameObject& go, bool health) {
 
 void RegisterNpcPrefabs() {
     // The merchant on his stand: his picture, the door that leads to his wagon,
-    // his words over him.
+    // his words in a bubble over him while the wizard is near.
     qm::Prefab::Register("Merchant", [](qm::GameObject& go) {
         auto* merchant = go.AddComponent<MerchantController>();
         qm::GameObject* stand = go.world().CreateObject("Stand", &go.transform());
@@ -81,7 +81,14 @@ void RegisterNpcPrefabs() {
         box->SetOffset({0.f, 1.f});
         qm::SpriteRenderer* picture = Picture(*stand, "Npc/merchant", "1", "Default");
         stand->AddComponent<Door>()->Merchant = true;
-        stand->AddComponent<MerchantStand>()->Merchant = merchant;
+        // The reach of his words: wider than his door's, as a villager's.
+        qm::GameObject* near = go.world().CreateObject("Near", &stand->transform());
+        near->SetLayer(qm::Layers::NameToLayer("Trigger"));
+        auto* reach = near->AddComponent<qm::BoxCollider2D>();
+        reach->SetTrigger(true);
+        reach->SetSize({4.f, 2.f});
+        reach->SetOffset({0.f, 1.f});
+        near->AddComponent<MerchantStand>()->Merchant = merchant;
         merchant->Stand = stand;
         merchant->MerchantText = Bubble(*stand, picture);
     });
