@@ -1,6 +1,6 @@
 // Screenshots of the people of the game: the town's villagers with a bubble up, the
-// merchant stepping up to the wizard in a level, and the merchant's wagon, on a save
-// with coins for a potion.
+// merchant stepping up to the wizard in a level and talking to him once he walks up,
+// and the merchant's wagon, on a save with coins for a potion.
 //
 //     qm_people_shots OUT_DIR [WxH]      (default size: 1920x1080)
 //
@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/MemoryStore.h"
@@ -29,6 +30,9 @@ struct Shot {
     // Where the wizard stands (x only, world units; NaN keeps the spawn), and the frames before the picture.
     float wizardX;
     int frames;
+    // Then frames of walking right (to the merchant who has stepped up), and of standing again.
+    int walk = 0;
+    int stand = 0;
 };
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
@@ -51,6 +55,12 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
         wiz->transform().SetPosition({shot.wizardX, p.y + 0.1f, p.z});
     }
     session.Frames(shot.frames);
+    if (shot.walk > 0) {
+        session.input().SetControl("<Keyboard>/d", 1);
+        session.Frames(shot.walk);
+        session.input().SetControl("<Keyboard>/d", 0);
+        session.Frames(shot.stand);
+    }
     std::string file = dir + "/people_" + shot.name + ".png";
     return shots::CaptureTo(session, file);
 }
@@ -68,9 +78,10 @@ int main(int argc, char** argv) {
     if (!shots::StartHeadless("people_shots")) return 1;
     const float spawn = __builtin_nanf("");
     const std::vector<Shot> shots = {
-        {"town_start", "Town", 12.f, 90},     {"town_circus", "Town", 30.5f, 90},
-        {"town_merchant", "Town", 115.f, 90}, {"merchant_steps_up", "W01L02", spawn, 80},
-        {"wagon", "UpgradeShop", spawn, 60},
+        {"town_start", "Town", 5.6f, 90},           {"town_circus", "Town", 31.8f, 90},
+        {"town_costumes", "Town", 54.f, 90},        {"town_coins", "Town", 100.8f, 90},
+        {"merchant_steps_up", "W01L02", spawn, 80}, {"merchant_talks", "W01L02", spawn, 70, 20, 30},
+        {"wagon", "UpgradeShop", 21.8f, 60},
     };
     int code = 0;
     for (const Shot& s : shots)
