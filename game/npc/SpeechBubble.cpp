@@ -50,7 +50,8 @@ void SpeechBubble::Hide() {
         this, [this] { return alpha; }, [this](float a) { alpha = a; }, 0, fade);
 }
 
-std::vector<std::string> SpeechBubble::Wrap(const std::string& text, int pixelSize, float maxWidth) {
+std::vector<std::string> SpeechBubble::Wrap(const std::string& text, int pixelSize, float maxWidth,
+                                            size_t maxLines) {
     std::vector<std::string> lines;
     std::string line, word;
     auto place = [&] {
@@ -65,6 +66,7 @@ std::vector<std::string> SpeechBubble::Wrap(const std::string& text, int pixelSi
         word.clear();
     };
     for (char c : text) {
+        if (lines.size() >= maxLines) return lines;
         if (c == ' ' || c == '\n') {
             place();
             if (c == '\n' && !line.empty()) {
@@ -76,7 +78,7 @@ std::vector<std::string> SpeechBubble::Wrap(const std::string& text, int pixelSi
         }
     }
     place();
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty() && lines.size() < maxLines) lines.push_back(line);
     return lines;
 }
 
@@ -85,7 +87,11 @@ SpeechBubble::Layout SpeechBubble::LayOut(const qm::Camera& camera) const {
     l.unit = std::max(1, camera.geometry().scale);
     const int u = l.unit;
     l.pixelSize = TextHeight * u;
-    l.lines = Wrap(text, l.pixelSize, static_cast<float>(MaxTextWidth * u));
+    l.lines = Wrap(text, l.pixelSize, static_cast<float>(MaxTextWidth * u), MaxLines + 1);
+    if (l.lines.size() > static_cast<size_t>(MaxLines)) {
+        l.lines.resize(MaxLines);
+        l.lines.back() += "...";
+    }
     int widest = 0;
     for (const std::string& line : l.lines)
         widest = std::max(widest, static_cast<int>(qm::Draw2D::Measure(line, l.pixelSize).x));

@@ -11,6 +11,7 @@
 // speaker of the game (the villagers, the merchant) talks through this one bubble.
 #include <SDL_rect.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class SpeechBubble : public qm::Behaviour {
     static constexpr int MaxTextWidth = 64;  // words wrap to lines no wider than this
     static constexpr int PadX = 4, PadY = 1; // plate round the words, inside the outline
     static constexpr int TailHeight = 4;     // rows of the tail under the plate
+    static constexpr int MaxLines = 5;       // words past these lines are cut off, with "..."
 
     std::string text;
     float alpha = 0;                     // the whole bubble's opacity: 0 hidden, 1 shown
@@ -51,8 +53,9 @@ class SpeechBubble : public qm::Behaviour {
     // Where the bubble stands on the screen the camera shows, at the size it is drawn.
     Layout LayOut(const qm::Camera& camera) const;
     // The words broken into lines no wider than maxWidth screen pixels (a word wider
-    // than that stands alone on its line).
-    static std::vector<std::string> Wrap(const std::string& text, int pixelSize, float maxWidth);
+    // than that stands alone on its line), stopping once there are maxLines.
+    static std::vector<std::string> Wrap(const std::string& text, int pixelSize, float maxWidth,
+                                         size_t maxLines = SIZE_MAX);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -424,6 +424,14 @@ TEST(SpeechBubbleLayout, WrapsItsWordsInsideThePlateOverTheSpeaker) {
     }
     EXPECT_EQ(SpeechBubble::Wrap("one two three", 32, 1).size(), 3u)
         << "a word wider than the line stands alone";
+    // A map's line that would never end is cut off after the last line a bubble holds.
+    std::string endless;
+    for (int i = 0; i < 400; ++i)
+        endless += "and on ";
+    bubble->text = endless;
+    SpeechBubble::Layout l = bubble->LayOut(*cam);
+    ASSERT_EQ(l.lines.size(), static_cast<size_t>(SpeechBubble::MaxLines));
+    EXPECT_EQ(l.lines.back().substr(l.lines.back().size() - 3), "...");
 }
 
 } // namespace
