@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
@@ -30,6 +31,12 @@ void SecretLetter::OnTriggerEnter(qm::Collider2D* other) {
     if (_showning || !other || !other->bodyObject()->CompareTag("Player")) return;
     SFXController::PlaySoundFX(SFXType::SecretLetterFound, 1);
     _showning = true;
+    if (qm::ParticleSystem* sparks = Sparkle.get()) {
+        sparks->startColor = TargetColor;
+        sparks->endColor = TargetColor;
+        sparks->endColor.a = 0;
+        sparks->Play();
+    }
     qm::SpriteRenderer* r = SpriteRenderer.get();
     if (!r) return;
     qm::Ref<SecretLetter> self(this);

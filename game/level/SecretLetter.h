@@ -1,15 +1,16 @@
 #pragma once
 // A letter of the moor's hidden phrase, set into a level: unseen until the wizard
-// touches it, then it lights up in its colour over a second (with the letter sound,
-// once) and breathes between 0.6 and full for as long as the level lasts. Nothing is
+// touches it, then it lights up in its colour over a second (with the letter sound
+// and a few sparks, once) and breathes between 0.6 and full for as long as the level lasts. Nothing is
 // kept: at the next visit it waits unseen again.
 #include <string>
 
 #include "engine/core/GameObject.h"
 
 namespace qm {
+class ParticleSystem;
 class SpriteRenderer;
-}
+} // namespace qm
 
 class SecretLetter : public qm::Behaviour {
   public:
@@ -23,6 +24,8 @@ class SecretLetter : public qm::Behaviour {
     std::string Letter;
     bool _showning = false;
     qm::Ref<qm::SpriteRenderer> SpriteRenderer;
+    // A few sparks in the letter's colour as it lights (none when unset).
+    qm::Ref<qm::ParticleSystem> Sparkle;
 
     void PulseDown();
     void PulseUp();

@@ -73,7 +73,19 @@ void RegisterSecretPrefabs() {
         auto* r = go.AddComponent<qm::SpriteRenderer>();
         r->sortingLayer = "Items";
         r->sortingOrder = -4;
-        go.AddComponent<SecretLetter>()->SpriteRenderer = r;
+        auto* letter = go.AddComponent<SecretLetter>();
+        letter->SpriteRenderer = r;
+        auto* sparks = Child(go, "Sparkle", {0, 0})->AddComponent<qm::ParticleSystem>();
+        sparks->sortingLayer = "Effects";
+        sparks->playOnAwake = false;
+        sparks->duration = 0.3f;
+        sparks->burstCount = 14;
+        sparks->rateOverTime = 0;
+        sparks->startLifetimeMin = 0.4f;
+        sparks->startLifetimeMax = 0.8f;
+        sparks->startSpeedMin = 1;
+        sparks->startSpeedMax = 2.5f;
+        letter->Sparkle = sparks;
     });
 
     // The secret word's door, set in the wall of the hidden room (the stone column to

@@ -276,13 +276,21 @@ TEST(SecretLetters, ALetterLightsOnceWhenTouchedAndBreathesOnAfterwards) {
     h.Release("<Keyboard>/d");
     ASSERT_TRUE(letter->_showning) << "the wizard walked into it";
     EXPECT_EQ(SFXController::CountPlayed(SFXType::SecretLetterFound), 1);
+    ASSERT_NE(letter->Sparkle.get(), nullptr);
+    EXPECT_EQ(letter->Sparkle->startColor, letter->TargetColor) << "sparks in the letter's colour";
     h.Press("<Keyboard>/a");
     h.StepSeconds(0.7);
     h.Release("<Keyboard>/a");
+    ASSERT_FALSE(letter->Sparkle->isPlaying());
+    bool sparkedAgain = false;
     h.Press("<Keyboard>/d");
-    h.StepSeconds(0.7);
+    for (int i = 0; i < 42; ++i) {
+        h.Step();
+        sparkedAgain = sparkedAgain || letter->Sparkle->isPlaying();
+    }
     h.Release("<Keyboard>/d");
     EXPECT_EQ(SFXController::CountPlayed(SFXType::SecretLetterFound), 1) << "touched twice, heard once";
+    EXPECT_FALSE(sparkedAgain) << "and sparked once";
 
     // Sampled through the pulse: full after the first second, down to 0.6 a second
     // later, full again after another.
