@@ -92,7 +92,9 @@ qm::GameObject* Plate(qm::World& w, qm::Transform* parent, const char* name, con
 }
 
 // Health and power as rows of ten sections at the top left, the coins at the top right,
-// each on a plate drawn before them.
+// each on a plate drawn before them. The coins' plate ends this far from the right edge,
+// clear of the pause button at its largest size.
+constexpr float kCoinsRight = 240;
 void BuildHud(qm::GameObject& ui) {
     qm::World& w = ui.world();
     qm::GameObject* hud = w.CreateObject("HUD", &ui.transform());
@@ -108,7 +110,7 @@ void BuildHud(qm::GameObject& ui) {
               {left - icon / 2 - margin, plateTop}, {0, 1})
             ->GetComponent<qm::UIRect>();
     stats->CoinsPlate = Plate(w, &hud->transform(), "CoinsPlate", look, {1, 1}, {232, icon + 2 * margin},
-                              {-24, plateTop}, {1, 1})
+                              {-kCoinsRight, plateTop}, {1, 1})
                             ->GetComponent<qm::UIRect>();
     for (int k = 0; k < 10; ++k) {
         stats->HealthSections.push_back(Icon(w, &hud->transform(), "HealthSection", "heart_full", {0, 1},
@@ -131,9 +133,9 @@ void BuildHud(qm::GameObject& ui) {
     };
     stats->HealthFlyPoint = fly("HealthFlyPoint", top);
     stats->PowerFlyPoin = fly("PowerFlyPoint", top - gap);
-    Icon(w, &hud->transform(), "CoinIcon", "coin", {1, 1}, {-220, top}, icon);
+    Icon(w, &hud->transform(), "CoinIcon", "coin", {1, 1}, {-kCoinsRight - 196, top}, icon);
     qm::GameObject* coins = w.CreateObject("CoinsText", &hud->transform());
-    coins->AddComponent<qm::UIRect>()->SetAnchor({1, 1}, {160, 48}, {-110, top});
+    coins->AddComponent<qm::UIRect>()->SetAnchor({1, 1}, {160, 48}, {-kCoinsRight - 86, top});
     auto* text = coins->AddComponent<qm::UIText>();
     text->pixelSize = 48;
     text->alignment = qm::TextAlignment::MiddleLeft;
@@ -141,7 +143,7 @@ void BuildHud(qm::GameObject& ui) {
     // Under the count, the coins a death took.
     qm::GameObject* loss = w.CreateObject("CoinLoss", &hud->transform());
     auto* lossRect = loss->AddComponent<qm::UIRect>();
-    const qm::Vec2 lossAt{-110, top - gap};
+    const qm::Vec2 lossAt{-kCoinsRight - 86, top - gap};
     lossRect->SetAnchor({1, 1}, {160, 48}, lossAt);
     auto* lossText = loss->AddComponent<qm::UIText>();
     lossText->pixelSize = 48;

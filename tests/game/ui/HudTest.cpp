@@ -8,6 +8,7 @@
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "game/player/TouchButtonSettings.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/WizardManager.h"
 #include "game/ui/InGameStatsController.h"
@@ -135,6 +136,15 @@ TEST_F(Hud, TheRowsAndTheCoinCountStandOnPlatesThatFitThem) {
         EXPECT_NEAR(plate.w, first.w + step * (longest - 1) + 2 * (first.x - plate.x), 1.5f)
             << "health " << c.health << ", power " << c.power;
     }
+    // On a touch screen the pause button stands in the corner: the count keeps clear of it,
+    // also at the largest button size.
+    TouchButtonSettings::SetSize(150);
+    h.Step(2);
+    qm::GameObject* pause = h.world().FindIncludingInactive("PauseButton");
+    ASSERT_NE(pause, nullptr);
+    const SDL_FRect button = pause->GetComponent<qm::UIRect>()->ScreenRect();
+    const SDL_FRect coins = hud->CoinsPlate->ScreenRect();
+    EXPECT_TRUE(coins.x + coins.w <= button.x || coins.y >= button.y + button.h) << "over the pause button";
     GameDatamanager::AddCoins(12345);
     EXPECT_TRUE(Inside(RectOf(hud->CoinsText.get()), hud->CoinsPlate->ScreenRect()))
         << "room for five digits";
