@@ -42,7 +42,11 @@ Grid characters:
   #  ground (turf in world one, cobbles in the town: the tileset above) and B  graveyard
      stone brick (the tileset graveyard_ground); the tiles
      are chosen from the neighbours (edges, outer and inner corners, one-tile platforms and
-     pillars), as the tileset's notes say; any two ground characters join
+     pillars), as the tileset's notes say; any two ground characters join. Where the tileset
+     has deep earth (earth_roots, earth_strata, earth_deep, earth_deepest), the fill darkens
+     with the number of ground cells above it, and DEEP_ROWS more rows of it are drawn under
+     the map's bottom on the layer "DeepEarth" (no collider: a pit stays a pit), since the
+     view may look a little below the level
   L  lava: painted with the lava tiles on the layer "Hazards", and each pool (a run of
      connected lava cells) gets one Lava rectangle object covering it
   .  air, and the decorations, which stand in air cells on the layer "Deco":
