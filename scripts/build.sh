@@ -11,17 +11,21 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 # On a machine shared with other builds, start no new compile while the load is above the core count
 # (QM_LOAD_LIMIT overrides); alone on a machine this changes nothing.
 load_limit="${QM_LOAD_LIMIT:-$((jobs + 2))}"
+# CI builds write line tables only (a quarter less compiling, stack traces keep their lines);
+# QM_DEBUG_INFO=""|lines|none overrides.
+if [ -z "${QM_DEBUG_INFO+set}" ] && [ "${CI:-}" = true ]; then QM_DEBUG_INFO=lines; fi
+debug_info="-DQM_DEBUG_INFO=${QM_DEBUG_INFO:-}"
 case "$kind" in
   release)
     dir=build
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON "$debug_info" >/dev/null
     ;;
   asan)
     # The sanitizer build uses the content the normal build generates.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON "$debug_info" >/dev/null
     cmake --build build --target qm_content -j "$jobs" -- -l "$load_limit"
     dir=build-asan
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON "$debug_info" -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
       -DQM_GENERATED_DIR="$PWD/build/generated" >/dev/null
     ;;
   *)

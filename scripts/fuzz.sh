@@ -51,7 +51,11 @@ build() {
   # The animator target reads the game's sheets from the normal build's generated content when it exists.
   # Made without precompiled headers, this build also finds a file of those libraries that misses an
   # include of its own.
+  # CI writes line tables only, as scripts/build.sh does.
+  local debug_info="${QM_DEBUG_INFO-}"
+  if [ -z "${QM_DEBUG_INFO+set}" ] && [ "${CI:-}" = true ]; then debug_info=lines; fi
   CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=ON \
+    -DQM_DEBUG_INFO="$debug_info" \
     -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DQM_GENERATED_DIR="$root/build/generated" >/dev/null
   cmake --build "$dir" --target qm_fuzz -j "$jobs"
