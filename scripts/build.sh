@@ -15,17 +15,19 @@ load_limit="${QM_LOAD_LIMIT:-$((jobs + 2))}"
 # QM_DEBUG_INFO=""|lines|none overrides.
 if [ -z "${QM_DEBUG_INFO+set}" ] && [ "${CI:-}" = true ]; then QM_DEBUG_INFO=lines; fi
 debug_info="-DQM_DEBUG_INFO=${QM_DEBUG_INFO:-}"
+# lld links the large test programs in a third of the time of the default linker.
+linker="-DQM_LINKER=${QM_LINKER-$(command -v ld.lld >/dev/null && echo lld || true)}"
 case "$kind" in
   release)
     dir=build
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON "$debug_info" >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON "$debug_info" "$linker" >/dev/null
     ;;
   asan)
     # The sanitizer build uses the content the normal build generates.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON "$debug_info" >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON "$debug_info" "$linker" >/dev/null
     cmake --build build --target qm_content -j "$jobs" -- -l "$load_limit"
     dir=build-asan
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON "$debug_info" -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_WERROR=ON "$debug_info" "$linker" -DQM_BUILD_BENCH=OFF -DQM_BUILD_CONTENT=OFF \
       -DQM_GENERATED_DIR="$PWD/build/generated" >/dev/null
     ;;
   *)

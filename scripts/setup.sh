@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dotgothic16 vorbis-tools sox tiled xvfb xauth python3
-  clang libclang-rt-14-dev llvm-14
+  clang libclang-rt-14-dev llvm-14 lld
 )
 
 SUDO=""
