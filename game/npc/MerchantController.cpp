@@ -15,7 +15,12 @@ void MerchantController::Awake() {
     }
 }
 
+void MerchantController::VisitFields(qm::FieldVisitor& v) {
+    v.Field("Text", Text);
+}
+
 void MerchantController::Start() {
+    if (SpeechBubble* bubble = MerchantText.get()) bubble->text = SpeechBubble::FromMap(Text);
     WizardManager* roster = WizardManager::Instance.get();
     if (SpeedrunManager::SpeedRunActive || (roster && roster->HasMaxDamage() && roster->HasMaxHealth())) {
         Hide();

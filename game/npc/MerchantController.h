@@ -26,9 +26,13 @@ class MerchantController : public qm::Behaviour {
     // His bubble, with what he says; the stand he shows (his picture, his door, his words).
     qm::Ref<SpeechBubble> MerchantText;
     qm::Ref<qm::GameObject> Stand;
+    // What he says where he keeps his place (an underscore for a space, as in the maps'
+    // properties); in a level he always greets with Greeting.
+    std::string Text;
 
     void Awake() override;
     void Start() override;
+    void VisitFields(qm::FieldVisitor& v) override;
     void ShowMerchant();
     void ShowBubble();
     void HideBubble();

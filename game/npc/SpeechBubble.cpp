@@ -50,6 +50,12 @@ void SpeechBubble::Hide() {
         this, [this] { return alpha; }, [this](float a) { alpha = a; }, 0, fade);
 }
 
+std::string SpeechBubble::FromMap(const std::string& property) {
+    std::string words = property;
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
 std::vector<std::string> SpeechBubble::Wrap(const std::string& text, int pixelSize, float maxWidth,
                                             size_t maxLines) {
     std::vector<std::string> lines;

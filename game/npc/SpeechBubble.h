@@ -57,6 +57,10 @@ class SpeechBubble : public qm::Behaviour {
     static std::vector<std::string> Wrap(const std::string& text, int pixelSize, float maxWidth,
                                          size_t maxLines = SIZE_MAX);
 
+    // A line as the maps write it: an underscore for each space (a property of the
+    // level sketches cannot hold one).
+    static std::string FromMap(const std::string& property);
+
     void OnEnable() override;
     void OnDisable() override;
 

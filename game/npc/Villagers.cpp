@@ -34,10 +34,8 @@ void DialougeNPC::VisitFields(qm::FieldVisitor& v) {
 }
 
 void DialougeNPC::Start() {
-    std::string words = Text;
-    for (char& c : words)
-        if (c == '_') c = ' ';
-    if (SpeechBubble* bubble = CanvasGroup.get(); bubble && !words.empty()) bubble->text = words;
+    if (SpeechBubble* bubble = CanvasGroup.get(); bubble && !Text.empty())
+        bubble->text = SpeechBubble::FromMap(Text);
 }
 
 void DialougeNPC::FacePlayer() {

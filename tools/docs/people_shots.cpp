@@ -78,9 +78,13 @@ int main(int argc, char** argv) {
     if (!shots::StartHeadless("people_shots")) return 1;
     const float spawn = __builtin_nanf("");
     const std::vector<Shot> shots = {
-        {"town_start", "Town", 5.6f, 90},           {"town_circus", "Town", 31.8f, 90},
-        {"town_costumes", "Town", 54.f, 90},        {"town_coins", "Town", 100.8f, 90},
-        {"merchant_steps_up", "W01L02", spawn, 80}, {"merchant_talks", "W01L02", spawn, 70, 20, 30},
+        {"town_start", "Town", 5.6f, 90},
+        {"town_circus", "Town", 31.8f, 90},
+        {"town_costumes", "Town", 54.f, 90},
+        {"town_coins", "Town", 100.8f, 90},
+        {"town_merchant", "Town", 117.8f, 90},
+        {"merchant_steps_up", "W01L02", spawn, 80},
+        {"merchant_talks", "W01L02", spawn, 70, 20, 30},
         {"wagon", "UpgradeShop", 21.8f, 60},
     };
     int code = 0;

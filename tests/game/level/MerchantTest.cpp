@@ -75,6 +75,7 @@ TEST_F(Merchant, StepsUpASecondInOnlyForOneHundredAndFiftyCoins) {
 
     SetCoins(150);
     MerchantController* m = Place({-20, 0, 0});
+    m->Text = "Step_into_my_wagon";
     h.StepSeconds(0.9);
     EXPECT_FALSE(m->shown()) << "not before a second";
     h.StepSeconds(0.2);
@@ -114,9 +115,11 @@ TEST_F(Merchant, InTheTownHeKeepsHisPlaceWhateverTheCoins) {
     SetCoins(0);
     qm::Vec3 at = w->transform().position() + qm::Vec3{6, 0, 0};
     MerchantController* m = Place(at);
+    m->Text = "Step_into_my_wagon";
     h.StepSeconds(1.5);
     EXPECT_TRUE(m->shown());
     EXPECT_NEAR(m->transform().position().x, at.x, 1e-4);
+    EXPECT_EQ(m->MerchantText->text, "Step into my wagon") << "there he says the town's line";
 }
 
 class Wagon : public Merchant {
