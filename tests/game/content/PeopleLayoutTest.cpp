@@ -1,7 +1,7 @@
 // Where the town's people and the merchant's wagon put their words: with every speech
 // bubble up at once, no bubble covers a sign, a door's words or another bubble, and in
 // the wagon no two signs, prices or bubbles cover each other. Boxes are the screen
-// rectangles things are drawn in at 1920 x 1080 and the usual zoom.
+// rectangles things are drawn in, at the usual zoom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,13 +101,24 @@ void ExpectApart(const std::vector<Box>& a, const std::vector<Box>& b, bool same
             EXPECT_FALSE(a[i].Overlaps(b[j])) << Describe(a[i]) << "\ncovers " << Describe(b[j]);
 }
 
-class PeopleLayout : public ::testing::Test {
+// The usual screen, and a wide phone's, on which the signs' words stand larger against
+// the world.
+struct Screen {
+    int width, height;
+};
+class PeopleLayout : public ::testing::TestWithParam<Screen> {
   protected:
-    PeopleLayout() : h(GameContent()) {}
+    static HarnessOptions On(Screen s) {
+        HarnessOptions o = GameContent();
+        o.width = s.width;
+        o.height = s.height;
+        return o;
+    }
+    PeopleLayout() : h(On(GetParam())) {}
     Harness h;
 };
 
-TEST_F(PeopleLayout, InTheTownNoBubbleCoversASignADoorOrAnotherBubble) {
+TEST_P(PeopleLayout, InTheTownNoBubbleCoversASignADoorOrAnotherBubble) {
     // Before the circus opens and after: the people who come and go with it change.
     for (bool circusOpen : {false, true}) {
         SCOPED_TRACE(circusOpen ? "the circus open" : "the circus not yet open");
@@ -123,7 +134,7 @@ TEST_F(PeopleLayout, InTheTownNoBubbleCoversASignADoorOrAnotherBubble) {
     }
 }
 
-TEST_F(PeopleLayout, InTheWagonNoWordsCoverOthers) {
+TEST_P(PeopleLayout, InTheWagonNoWordsCoverOthers) {
     ASSERT_TRUE(h.Load("UpgradeShop"));
     h.StepSeconds(1);
     qm::Camera* cam = qm::Camera::Main();
@@ -134,5 +145,11 @@ TEST_F(PeopleLayout, InTheWagonNoWordsCoverOthers) {
     ExpectApart(bubbles, words, false);
     ExpectApart(bubbles, bubbles, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, PeopleLayout, ::testing::Values(Screen{1920, 1080}, Screen{2340, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
