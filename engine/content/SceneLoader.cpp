@@ -100,8 +100,8 @@ struct Built {
 
 class SceneBuilder {
   public:
-    SceneBuilder(World& world, const TiledMap& map, SceneLoadReport& report)
-        : world_(world), map_(map), report_(report) {}
+    SceneBuilder(World& world, const TiledMap& map, SceneLoadReport& report, GameObject* parent = nullptr)
+        : world_(world), map_(map), report_(report), parent_(parent) {}
 
     void Run() {
         BuildTileLayers();
@@ -109,7 +109,9 @@ class SceneBuilder {
         ApplyObjectProperties();
         for (const Built& b : built_)
             world_.Wake(b.go);
-        if (map_.hasBackgroundColor) content_detail::ApplyBackgroundColor(world_, map_.backgroundColor);
+        // A piece of a scene keeps the scene's own background.
+        if (map_.hasBackgroundColor && !parent_)
+            content_detail::ApplyBackgroundColor(world_, map_.backgroundColor);
     }
 
   private:
@@ -142,7 +144,8 @@ class SceneBuilder {
             if (!layer.visible && !s.collider) continue;
             if (layer.gids.empty()) continue; // its data was unreadable (reported)
             std::vector<std::string> errors;
-            GameObject* go = content_detail::BuildTileLayer(world_, map_, layer, s, errors);
+            GameObject* go = content_detail::BuildTileLayer(world_, map_, layer, s, errors,
+                                                            parent_ ? &parent_->transform() : nullptr);
             for (std::string& e : errors)
                 Error(std::move(e));
             if (go) report_.tileLayers.push_back(go);
@@ -168,8 +171,11 @@ class SceneBuilder {
                 std::string name = !o.name.empty()  ? o.name
                                    : !o.cls.empty() ? o.cls
                                                     : "Object " + std::to_string(o.id);
-                GameObject* go = world_.Build(name, *build, Vec3(o.position), o.worldRotation, nullptr,
-                                              nullptr, nullptr, /*wake=*/false);
+                Vec3 at = Vec3(o.position);
+                if (parent_) at = parent_->transform().position() + at;
+                GameObject* go = world_.Build(name, *build, at, o.worldRotation,
+                                              parent_ ? &parent_->transform() : nullptr, nullptr, nullptr,
+                                              /*wake=*/false);
                 if (o.shape == TiledObject::Shape::Rectangle || o.shape == TiledObject::Shape::Ellipse) {
                     SizeSetter size(o.size);
                     for (auto& c : go->components())
@@ -251,6 +257,7 @@ class SceneBuilder {
     World& world_;
     const TiledMap& map_;
     SceneLoadReport& report_;
+    GameObject* parent_;
     std::vector<Built> built_;
     std::unordered_map<int, GameObject*> byId_;
     std::unordered_map<int, const TiledObject*> inMap_; // every object of the map by id, the first of an id
@@ -267,8 +274,9 @@ class SceneBuilder {
 
 } // namespace
 
-bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report,
-                    const std::vector<std::string>& roots) {
+namespace {
+bool LoadTiled(World& world, const std::string& mapPath, SceneLoadReport* report,
+               const std::vector<std::string>& roots, GameObject* parent) {
     SceneLoadReport local;
     SceneLoadReport& r = report ? *report : local;
     r = SceneLoadReport();
@@ -278,11 +286,22 @@ bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* r
         r.hasBackgroundColor = map.hasBackgroundColor;
         r.backgroundColor = map.backgroundColor;
         r.mapProperties = map.properties;
-        SceneBuilder(world, map, r).Run();
+        SceneBuilder(world, map, r, parent).Run();
     }
     for (const std::string& e : r.errors)
         Log::Error(e);
     return readable && r.errors.empty();
+}
+} // namespace
+
+bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report,
+                    const std::vector<std::string>& roots) {
+    return LoadTiled(world, mapPath, report, roots, nullptr);
+}
+
+bool LoadTiledPiece(World& world, GameObject& parent, const std::string& mapPath, SceneLoadReport* report,
+                    const std::vector<std::string>& roots) {
+    return LoadTiled(world, mapPath, report, roots, &parent);
 }
 
 World::SceneLoader

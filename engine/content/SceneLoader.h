@@ -79,6 +79,13 @@ struct SceneLoadReport {
 bool LoadTiledScene(World& world, const std::string& mapPath, SceneLoadReport* report = nullptr,
                     const std::vector<std::string>& roots = {});
 
+// Builds a map into the running scene as a piece of it: every tile layer and object becomes
+// a child of `parent`, placed as the map places it from the parent's position (the map's top
+// left corner at the parent), so the piece moves and goes with its parent. The map's
+// background colour is not applied. Errors as for LoadTiledScene.
+bool LoadTiledPiece(World& world, GameObject& parent, const std::string& mapPath,
+                    SceneLoadReport* report = nullptr, const std::vector<std::string>& roots = {});
+
 // A scene loader for World::SetSceneLoader: scene "W01L01" loads <scenesDir>/W01L01.tmj,
 // its tilesets confined to scenesDir; a scene name that is no safe resource path is refused.
 // `onLoaded`, when given, sees each load's report.

@@ -62,11 +62,13 @@ bool TilesetPicture(const TiledTileset& ts, Sprite& out, std::string& why) {
 } // namespace
 
 GameObject* BuildTileLayer(World& world, const TiledMap& map, const TiledLayer& layer,
-                           const TileLayerSettings& settings, std::vector<std::string>& errors) {
+                           const TileLayerSettings& settings, std::vector<std::string>& errors,
+                           Transform* parent) {
     const std::string where = map.path + ": layer " + Quote(layer.path);
     const size_t cells = layer.gids.size();
-    GameObject* go = world.CreateObject(layer.name);
-    // The object stays at the world origin; the grid's corner carries the layer's offset.
+    GameObject* go = world.CreateObject(layer.name, parent);
+    // The object stays at the world origin (or its parent's place); the grid's corner carries
+    // the layer's offset.
     const Vec2 origin{layer.offset.x / kTiledTileSize, -layer.offset.y / kTiledTileSize};
 
     if (layer.visible) {

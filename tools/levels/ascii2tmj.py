@@ -22,6 +22,9 @@ Header keys:
               show their wall, and the sky shows only where nothing roofs it over
   ui:         none: the scene has no level UI (no HUD, touch buttons or pause menu; the
               splash screen and the title bring their own)
+  piece:      yes: the map is a piece that the game lays into a running scene (a course
+              section of a side game), not a scene: it gets no camera, UI, materials
+              object or background colour of its own
   tilesets:   the tilesets' folder, relative to the map (default tilesets)
   background: NAME XSCROLL YSCROLL [tint=#RRGGBB] [base=ROW]
               a background layer drawn from the tileset NAME (a picture cut in tiles),
@@ -60,8 +63,8 @@ way as the ground, by their neighbours):
   H wooden house front  S stone wall  O lit window  Q dark window (in the wall around them)
   R slate roof (its free sides become the slopes, its top the ridge)  C chimney
 Objects are points at the bottom centre of their cell (what stands on the ground there).
-Every map gets a MainCamera (with the world colours, the map's background the one of its
-world), a LevelUISpawner (unless `ui: none`) and a MaterialsRepo object.
+Every map but a piece gets a MainCamera (with the world colours, the map's background the one
+of its world), a LevelUISpawner (unless `ui: none`) and a MaterialsRepo object.
 """
 import glob
 import json
@@ -648,11 +651,13 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
             # The deadly area starts a few pixels under the glowing surface.
             add_object("Lava", "Lava", x0 * 16, y0 * 16 + 4, {}, ((x1 - x0 + 1) * 16, (y1 - y0 + 1) * 16 - 4))
 
-    colours = [{"name": k, "type": "color", "value": argb(v)} for k, v in WORLD_COLOURS.items()]
-    add_object("MainCamera", "MainCamera", w * 8, h * 8, {}, typed=colours)
-    if header.get("ui", "level") != "none":
-        add_object("LevelUISpawner", "LevelUISpawner", 0, 0, {})
-    add_object("MaterialsRepo", "MaterialsRepo", 0, 0, {})
+    piece = header.get("piece", "no") == "yes"
+    if not piece:
+        colours = [{"name": k, "type": "color", "value": argb(v)} for k, v in WORLD_COLOURS.items()]
+        add_object("MainCamera", "MainCamera", w * 8, h * 8, {}, typed=colours)
+        if header.get("ui", "level") != "none":
+            add_object("LevelUISpawner", "LevelUISpawner", 0, 0, {})
+        add_object("MaterialsRepo", "MaterialsRepo", 0, 0, {})
 
     # Backgrounds: wide enough for their drift, deep enough for the view to rise over them.
     spawn = next((o for o in objs if o["type"] == "WizardSpawner"), None)
@@ -711,13 +716,16 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
     layers.append({"id": next_layer, "name": "Objects", "type": "objectgroup", "draworder": "topdown",
                    "objects": objs, "opacity": 1, "visible": True, "x": 0, "y": 0})
     next_layer += 1
-    return {
+    m = {
         "compressionlevel": -1, "height": h, "width": w, "infinite": False, "layers": layers,
         "nextlayerid": next_layer, "nextobjectid": next_id, "orientation": "orthogonal",
         "renderorder": "right-down", "tiledversion": "1.8.2", "tileheight": 16, "tilewidth": 16,
         "type": "map", "version": "1.8", "backgroundcolor": WORLD_COLOURS[world_colour(scene)],
         "tilesets": [{"firstgid": sets[n].first, "source": sets[n].source} for n in order],
     }
+    if piece:
+        del m["backgroundcolor"]
+    return m
 
 
 def dumps(m):

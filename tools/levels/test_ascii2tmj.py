@@ -187,5 +187,29 @@ class Links(unittest.TestCase):
                     self.build("object: K Knight DoorToUnlock=@E\nobject: E Door LeadsTo=Town", grid)
 
 
+class Pieces(unittest.TestCase):
+    def build(self, header):
+        with tempfile.TemporaryDirectory() as d:
+            sketch = os.path.join(d, "Piece.txt")
+            with open(sketch, "w") as f:
+                f.write(header + "object: S Spikes\n\n" + "\n".join(["#..S..#", "#######"]) + "\n")
+            parsed = ascii2tmj.parse(sketch)
+        scenes = os.path.join(ascii2tmj.REPO, "content", "scenes")
+        return ascii2tmj.build("Piece", *parsed, scenes, seed=1)
+
+    def test_a_piece_brings_only_its_own_ground_and_objects(self):
+        m = self.build("piece: yes\n")
+        objs = next(l for l in m["layers"] if l["type"] == "objectgroup")["objects"]
+        self.assertEqual([o["type"] for o in objs], ["Spikes"])
+        self.assertNotIn("backgroundcolor", m)
+
+    def test_a_scene_gets_its_camera_ui_and_materials(self):
+        m = self.build("")
+        objs = next(l for l in m["layers"] if l["type"] == "objectgroup")["objects"]
+        self.assertEqual(sorted(o["type"] for o in objs),
+                         ["LevelUISpawner", "MainCamera", "MaterialsRepo", "Spikes"])
+        self.assertIn("backgroundcolor", m)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -23,8 +23,10 @@ struct TileLayerSettings {
 // Makes the object of a visible tile layer: a TileLayerRenderer per tileset its tiles
 // come from and, when settings.collider, a TilemapCollider2D of its non-empty cells.
 // Problems (a tileset without a picture, a sheet that does not load) go to errors.
+// With a parent, the object is its child at its position (the grid moves with it).
 GameObject* BuildTileLayer(World& world, const TiledMap& map, const TiledLayer& layer,
-                           const TileLayerSettings& settings, std::vector<std::string>& errors);
+                           const TileLayerSettings& settings, std::vector<std::string>& errors,
+                           Transform* parent = nullptr);
 
 // The physics layer of that name, -1 when none is defined.
 int PhysicsLayer(const std::string& name);

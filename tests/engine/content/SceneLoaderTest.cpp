@@ -1,6 +1,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 #include "tests/engine/content/ContentTestSupport.h"
 
 #include <algorithm>
@@ -155,6 +156,40 @@ TEST_F(SceneLoaderTest, TileObjectsTakeTheirTilesClassAndProperties) {
     ASSERT_NE(overridden, nullptr);
     EXPECT_EQ(fromTile->count, 5);
     EXPECT_EQ(overridden->count, 9);
+}
+
+// A map laid into a running scene as a piece: every tile layer and object is a child of the
+// parent, placed from the parent's position as the map places it from its corner, and goes
+// with the parent; the scene keeps its own background.
+TEST_F(SceneLoaderTest, APieceIsBuiltUnderItsParentFromItsPlace) {
+    GameObject* parent = world.CreateObject("Piece");
+    parent->transform().SetPosition({30, 2, 0});
+    ASSERT_TRUE(qm::LoadTiledPiece(world, *parent, MapPath("objects.tmj"), &report));
+    EXPECT_TRUE(report.errors.empty()) << Errors();
+    const Placement cases[] = {
+        {"Spawn", {32, -1}, 0, 1}, {"Box", {32, -0.5f}, 0, 1}, {"Shifted", {32, 1}, 0, 1}};
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = Object(c.name);
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->transform().parent(), &parent->transform());
+        EXPECT_NEAR(go->transform().position().x, c.position.x, 1e-4);
+        EXPECT_NEAR(go->transform().position().y, c.position.y, 1e-4);
+    }
+    std::vector<qm::Ref<GameObject>> built;
+    for (const auto& [id, go] : report.objects)
+        built.push_back(go);
+    world.Destroy(parent);
+    world.Frame(1.f / 60);
+    for (const auto& go : built)
+        EXPECT_FALSE(go) << "an object outlived its piece";
+
+    auto* camera = world.CreateObject("Camera")->AddComponent<qm::Camera>();
+    camera->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    GameObject* holder = world.CreateObject("Holder");
+    ASSERT_TRUE(qm::LoadTiledPiece(world, *holder, MapPath("properties.tmj"), &report));
+    EXPECT_TRUE(report.hasBackgroundColor) << "the map's colour is read";
+    EXPECT_FLOAT_EQ(camera->backgroundColor.r, 0.5f) << "but the scene keeps its own";
 }
 
 TEST_F(SceneLoaderTest, MapSettingsReachTheReport) {
