@@ -24,4 +24,5 @@ void RegisterPrefabs() {
     RegisterShopPrefabs();
     RegisterNpcPrefabs();
     RegisterSecretPrefabs();
+    RegisterCircusPrefabs();
 }

@@ -25,6 +25,7 @@ void RegisterCreditsPrefabs();
 // The enemy kinds, a family each.
 void RegisterGraveyardEnemyPrefabs();
 void RegisterCircusEnemyPrefabs();
+void RegisterCircusPrefabs();
 void RegisterCastleEnemyPrefabs();
 // The bosses and their helpers.
 void RegisterBossPrefabs();

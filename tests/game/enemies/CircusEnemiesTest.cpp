@@ -28,12 +28,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-// TestingCircus: a floor 50 tiles long between two walls (the inner faces at x = 2
+// TestingCircusEnemies: a floor 50 tiles long between two walls (the inner faces at x = 2
 // and x = 48). The wizard is moved to the middle of it, x = 25.
 class Circus : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(h.Load("TestingCircus"));
+        ASSERT_TRUE(h.Load("TestingCircusEnemies"));
         h.StepSeconds(1.2);
         w = h.wizard();
         ASSERT_NE(w, nullptr);

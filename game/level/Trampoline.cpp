@@ -1,0 +1,57 @@
+#include "game/level/Trampoline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/audio/SFXController.h"
+
+void Trampoline::OnCollisionEnter(const qm::Collision2D& c) {
+    qm::Rigidbody2D* body = c.rigidbody; // the wizard's
+    if (!body || !body->gameObject()->CompareTag("Player")) return;
+    // Only from above: his feet at or over the mat, not on his way up.
+    if (body->transform().position().y < transform().position().y - 0.1f) return;
+    _on = body->gameObject();
+    if (body->velocity().y <= 0.5f) Throw(*body);
+}
+
+void Trampoline::OnCollisionExit(const qm::Collision2D& c) {
+    if (c.rigidbody && c.rigidbody->gameObject() == _on.get()) _on = nullptr;
+}
+
+// A jump from the mat, weaker than its throw, is lifted to it.
+void Trampoline::FixedUpdate() {
+    qm::GameObject* on = _on.get();
+    if (!on) return;
+    auto* body = on->GetComponent<qm::Rigidbody2D>();
+    if (body && body->velocity().y > 0.5f && body->velocity().y < BounceSpeed) Throw(*body);
+}
+
+void Trampoline::Throw(qm::Rigidbody2D& body) {
+    body.SetVelocity({body.velocity().x, BounceSpeed});
+    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetTrigger("Bounce");
+    SFXController::PlaySoundFX(SFXType::WizardJump, 1);
+}
+
+void Tightrope::Awake() {
+    const float length = std::clamp(Length, 1.f, 60.f);
+    auto* rope = gameObject()->GetComponent<qm::BoxCollider2D>();
+    if (!rope) rope = gameObject()->AddComponent<qm::BoxCollider2D>();
+    rope->SetSize({length, 0.25f});
+    rope->SetOffset({length / 2, -0.125f});
+    const qm::SpriteSheet& sheet = qm::Resources::LoadSpriteSheet("Platforms/circus_props");
+    const int n = static_cast<int>(std::ceil(length));
+    for (int i = 0; i < n; ++i) {
+        qm::GameObject* seg = world().CreateObject("Rope", &transform());
+        seg->transform().SetLocalPosition({static_cast<float>(i) + 0.5f, 0, 0});
+        auto* s = seg->AddComponent<qm::SpriteRenderer>();
+        s->sortingLayer = "Ground";
+        const char* frame = i == 0 ? "rope_l" : i == n - 1 ? "rope_r" : "rope_m";
+        if (const qm::Sprite* sp = sheet.Find(frame)) s->SetSprite(*sp);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A circus trampoline: a platform the wizard lands on and is thrown back up from,
+// higher than his own jump; a jump from the mat goes as high. Only a landing on its
+// top throws him; he can still walk over it from the side.
+#include "engine/core/GameObject.h"
+
+namespace qm {
+class Rigidbody2D;
+}
+
+class Trampoline : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(Trampoline)
+    // The wizard's upward speed as he leaves it (units/s): 17 throws him about 4.9 units up.
+    float BounceSpeed = 17;
+
+    void OnCollisionEnter(const qm::Collision2D& c) override;
+    void OnCollisionExit(const qm::Collision2D& c) override;
+    void FixedUpdate() override;
+    void VisitFields(qm::FieldVisitor& v) override { v.Field("BounceSpeed", BounceSpeed); }
+
+  private:
+    void Throw(qm::Rigidbody2D& body);
+    // The wizard's body while it touches the mat.
+    qm::Ref<qm::GameObject> _on;
+};
+
+// A tightrope strung between two poles: a thin walkway Length units long to the right of
+// its place, the rope's height its top.
+class Tightrope : public qm::Behaviour {
+  public:
+    QM_BEHAVIOUR(Tightrope)
+    float Length = 6;
+
+    void Awake() override;
+    void VisitFields(qm::FieldVisitor& v) override { v.Field("Length", Length); }
+};
