@@ -1,12 +1,18 @@
 #include "game/minigames/CircusLevelController.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/follow/CameraFollow.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/TilemapCollider2D.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/UIGraphic.h"
 #include "game/audio/SFXController.h"
+#include "game/camera/CameraController.h"
 #include "game/minigames/LevelGenerator.h"
 #include "game/minigames/SpikeWall.h"
 #include "game/player/GamepadUiButton.h"
@@ -142,6 +148,7 @@ void CircusLevelController::StartChallenge(int course) {
     if (LevelGenerator* g = levelGenerator.get()) {
         g->DestroyOldLevel();
         g->GenerateLevels(c.sections);
+        LetTheViewFollow(*g);
     }
     // A death on the course brings the wizard back here.
     if (WizardSpawner* s = WizardSpawner::Instance.get())
@@ -164,6 +171,25 @@ void CircusLevelController::StartChallenge(int course) {
     SetActive(circusFailedPanel, false);
     Select(nullptr);
     _running = true;
+}
+
+// The view keeps to the scene's ground, which ends where the course begins: it reaches to
+// the end of the course's own ground too.
+void CircusLevelController::LetTheViewFollow(LevelGenerator& g) {
+    CameraController* cam = CameraController::Instance.get();
+    qm::CameraFollow* follow = cam ? cam->FollowCamera.get() : nullptr;
+    if (!follow || !follow->useBounds) return;
+    const int ground = qm::Layers::NameToLayer("Ground");
+    for (const qm::Ref<qm::GameObject>& section : g.builtSections) {
+        if (!section) continue;
+        std::vector<qm::TilemapCollider2D*> grids;
+        section->GetComponentsInChildren<qm::TilemapCollider2D>(grids);
+        for (qm::TilemapCollider2D* t : grids) {
+            if (t->gameObject()->layer() != ground) continue;
+            const qm::Bounds2D b = t->bounds();
+            if (b.max.x > b.min.x) follow->boundsMax.x = std::max(follow->boundsMax.x, b.max.x);
+        }
+    }
 }
 
 void CircusLevelController::challangeSuccess() {

@@ -84,6 +84,7 @@ class CircusLevelController : public qm::Behaviour {
     void RefreshCourseTexts();
     void Select(GamepadUiButton* item);
     void HoldWizard();
+    static void LetTheViewFollow(LevelGenerator& g);
     qm::Vec3 StartPoint() const;
     bool _running = false;
     int _course = 0;

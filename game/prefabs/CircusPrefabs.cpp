@@ -73,9 +73,10 @@ qm::BoxCollider2D* Box(qm::GameObject& go, qm::Vec2 size, qm::Vec2 offset, bool 
 // A banner of words over the challenge panel: the failure's or the success's.
 qm::GameObject* Banner(const menu::Look& look, qm::GameObject* parent, const char* name, qm::Color color,
                        qm::Ref<qm::UIText>& text) {
-    qm::GameObject* go = menu::Rect(parent, name, {0.5f, 0.5f}, {1100, 130}, {0, 455});
+    // Narrower than the panel, so that it keeps clear of the coins in the corner.
+    qm::GameObject* go = menu::Rect(parent, name, {0.5f, 0.5f}, {900, 120}, {0, 440});
     look.Frame(*go->AddComponent<qm::UIImage>(), look.panel);
-    text = menu::TextAt(go, "Words", "", 48, color, {0.5f, 0.5f}, {1040, 110}, {0, 0});
+    text = menu::TextAt(go, "Words", "", 44, color, {0.5f, 0.5f}, {860, 100}, {0, 0});
     return go;
 }
 

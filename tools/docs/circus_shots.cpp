@@ -32,7 +32,9 @@ struct Shot {
     int frames;
 };
 
-CircusLevelController* Circus() { return CircusLevelController::Instance.get(); }
+CircusLevelController* Circus() {
+    return CircusLevelController::Instance.get();
+}
 
 // The wizard runs onto the first section, the wall rolling up close behind him.
 void Chase(GameSession& s) {
@@ -40,8 +42,12 @@ void Chase(GameSession& s) {
     WizardController* wiz = WizardController::Instance.get();
     if (!c || !wiz) return;
     c->StartChallenge(1);
+    if (LevelGenerator* g = CircusLevelController::levelGenerator.get()) {
+        qm::Vec3 p = wiz->transform().position();
+        wiz->transform().SetPosition({g->transform().position().x + 1.5f, p.y, 0});
+    }
     s.input().SetControl("<Keyboard>/rightArrow", 1);
-    s.Frames(80);
+    s.Frames(40);
     if (SpikeWall* wall = CircusLevelController::spikeWall.get()) {
         qm::Vec3 p = wiz->transform().position();
         wall->transform().SetPosition({p.x - 3.4f, wall->startPoint.y, 0});
@@ -61,9 +67,9 @@ void Finished(GameSession& s) {
     c->StartChallenge(0);
     s.Frames(2);
     qm::Vec3 p = wiz->transform().position();
-    wiz->transform().SetPosition({g->FinishX(3) + 5.f, p.y, 0});
+    wiz->transform().SetPosition({g->FinishX(3) + 6.5f, p.y, 0});
     s.Frames(4);
-    wiz->transform().SetPosition({g->FinishX(3) + 8.f, p.y, 0});
+    wiz->transform().SetPosition({g->FinishX(3) + 8.5f, p.y, 0});
 }
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {

@@ -17,6 +17,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/UIGraphic.h"
+#include "game/camera/CameraController.h"
 #include "game/level/MapPiece.h"
 #include "game/minigames/CircusLevelController.h"
 #include "game/minigames/LevelGenerator.h"
@@ -262,6 +263,18 @@ TEST_F(Challenge, EachCourseIsChosenByKeysPadOrPointerAndBuildsItsLength) {
         EXPECT_GT(wall->spikeMoveSpeed, 0);
         EXPECT_FALSE(h->wizard()->BlockWizard);
     }
+}
+
+TEST_F(Challenge, TheViewFollowsTheWizardToTheFinish) {
+    ChooseWithKeys(2);
+    ASSERT_TRUE(c->running());
+    CameraController* cam = CameraController::Instance.get();
+    ASSERT_NE(cam, nullptr);
+    const float x = gen->FinishX(10) + 8;
+    h->wizard()->transform().SetPosition({x, start.y, 0});
+    h->StepSeconds(2);
+    EXPECT_NEAR(cam->transform().position().x, x, 8)
+        << "the view stays with him at the far end of the course";
 }
 
 TEST_F(Challenge, TheWallRollsFastWhileTheWizardIsFarAndAtItsSpeedWhenClose) {
