@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "game/minigames/CircusLevelController.h"
 #include "game/player/WizardController.h"
 #include "game/ui/PauseController.h"
@@ -36,6 +37,9 @@ qm::Routine SpikeWall::FindPlayer() {
 
 void SpikeWall::FixedUpdate() {
     ChaseStep(static_cast<float>(world().clock().fixedDeltaTime));
+    // The wheels turn while it rolls.
+    if (auto* a = gameObject()->GetComponent<qm::Animator>())
+        a->speed = spikeMoveSpeed > 0 && !PauseController::Paused ? 1.f : 0.f;
 }
 
 void SpikeWall::ChaseStep(float dt) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every scene map opens in the Tiled editor and keeps all its tiles.
+"""Checks that every scene map, and every map piece in a folder beside them (a course section
+of the circus), opens in the Tiled editor and keeps all its tiles.
 
 Tiled exports a map headless (QT_QPA_PLATFORM=offscreen tiled --export-map json IN OUT); it
 fails on a map it cannot read and drops the tiles whose tileset it cannot resolve. Each map is
@@ -52,6 +53,10 @@ def main():
         return 77  # CTest's skip code
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.mkdtemp())
     maps = sorted(f for f in os.listdir(sys.argv[1]) if f.endswith(".tmj"))
+    for sub in sorted(os.listdir(sys.argv[1])):
+        folder = os.path.join(sys.argv[1], sub)
+        if sub not in (LINK, "tilesets") and os.path.isdir(folder) and not os.path.islink(folder):
+            maps += sorted(os.path.join(sub, f) for f in os.listdir(folder) if f.endswith(".tmj"))
     with tempfile.TemporaryDirectory() as work:
         scenes = os.path.join(work, "scenes")
         out = os.path.join(work, "exported")
@@ -60,7 +65,7 @@ def main():
         failures = missing_images(scenes)
         for name in maps:
             src = os.path.join(scenes, name)
-            dst = os.path.join(out, name)
+            dst = os.path.join(out, name.replace(os.sep, "_"))
             r = subprocess.run([tiled, "--export-map", "json", src, dst], env=env, capture_output=True,
                                text=True, timeout=120)
             if r.returncode != 0 or not os.path.exists(dst):
