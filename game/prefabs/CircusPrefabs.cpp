@@ -47,6 +47,7 @@
 #include "game/player/GamepadUiButton.h"
 #include "game/prefabs/MenuParts.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/ui/SignWords.h"
 
 namespace pal = qm::ui_palette;
 
@@ -130,6 +131,11 @@ void RegisterCircusPrefabs() {
         // The booth: stepping in opens the panel.
         go.SetLayer(qm::Layers::NameToLayer("Trigger"));
         Box(go, {3, 3}, {0, 1.5f}, true);
+
+        // The booth's sign, just behind where the run starts.
+        if (qm::GameObject* sign = w.Instantiate(
+                qm::Prefab("Sign"), go.transform().position() + qm::Vec3{-2, 0, 0}, 0, &go.transform()))
+            if (auto* words = sign->GetComponent<SignWords>()) words->Text = "CIRCUS CHASE|step in to run";
 
         qm::GameObject* gen = w.CreateObject("LevelGenerator", &go.transform());
         gen->transform().SetLocalPosition({9.5f, 15, 0});
