@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Animator.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
@@ -34,8 +33,21 @@ void Trampoline::FixedUpdate() {
 
 void Trampoline::Throw(qm::Rigidbody2D& body) {
     body.SetVelocity({body.velocity().x, BounceSpeed});
-    if (auto* a = gameObject()->GetComponent<qm::Animator>()) a->SetTrigger("Bounce");
+    ShowMat("trampoline_down");
+    CancelInvoke(&Trampoline::MatUp);
+    Invoke(&Trampoline::MatUp, 0.15);
     SFXController::PlaySoundFX(SFXType::WizardJump, 1);
+}
+
+void Trampoline::ShowMat(const char* frame) {
+    auto* s = gameObject()->GetComponent<qm::SpriteRenderer>();
+    if (!s) return;
+    if (const qm::Sprite* sp = qm::Resources::LoadSpriteSheet("Platforms/circus_props").Find(frame))
+        s->SetSprite(*sp);
+}
+
+void Trampoline::MatUp() {
+    ShowMat("trampoline");
 }
 
 void Tightrope::Awake() {

@@ -19,8 +19,12 @@ class Trampoline : public qm::Behaviour {
     void FixedUpdate() override;
     void VisitFields(qm::FieldVisitor& v) override { v.Field("BounceSpeed", BounceSpeed); }
 
+    // The mat springs back up after a throw.
+    void MatUp();
+
   private:
     void Throw(qm::Rigidbody2D& body);
+    void ShowMat(const char* frame);
     // The wizard's body while it touches the mat.
     qm::Ref<qm::GameObject> _on;
 };

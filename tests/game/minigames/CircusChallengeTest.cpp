@@ -13,12 +13,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/UIGraphic.h"
 #include "game/camera/CameraController.h"
 #include "game/level/MapPiece.h"
+#include "game/level/Trampoline.h"
 #include "game/minigames/CircusLevelController.h"
 #include "game/minigames/LevelGenerator.h"
 #include "game/minigames/SpikeWall.h"
@@ -146,6 +149,64 @@ TEST(CircusSections, EachIsThirtyWideAndEntersAndLeavesOnTheFloor) {
         }
         h.world().Destroy(s);
         h.Step();
+    }
+}
+
+// ------------------------------------------------------------------ the props
+
+class Props : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.Load("TestingCircus"));
+        h.Step(10);
+        CircusLevelController::Instance->Leave();
+        h.Step(2);
+        floor = h.wizard()->transform().position().y;
+    }
+    void Drop(float x, float y) {
+        h.wizard()->transform().SetPosition({x, y, 0});
+        h.wizard()->WizardBody->SetVelocity({0, 0});
+    }
+    Harness h;
+    float floor = 0;
+};
+
+TEST_F(Props, ATrampolineThrowsTheWizardHigherThanHisJumpAndAJumpFromItAsHigh) {
+    h.world().Instantiate(qm::Prefab("Trampoline"), {15, floor, 0});
+    Drop(15, floor + 1.5f);
+    float top = -1000;
+    for (int i = 0; i < 60; ++i) {
+        h.Step();
+        top = std::max(top, h.wizard()->transform().position().y);
+    }
+    EXPECT_GT(top - (floor + 0.5f), 4.5f) << "his own jump reaches 3.3 units";
+    // Jumping as he lands on it does not cut the throw short.
+    Drop(15, floor + 1.5f);
+    top = -1000;
+    for (int i = 0; i < 60; ++i) {
+        h.Press("<Keyboard>/upArrow");
+        h.Step();
+        top = std::max(top, h.wizard()->transform().position().y);
+    }
+    h.Release("<Keyboard>/upArrow");
+    EXPECT_GT(top - (floor + 0.5f), 4.5f);
+}
+
+TEST_F(Props, ATightropeCarriesTheWizardAlongItsLengthAndNoFurther) {
+    // Ahead of the wall's start, over the booth (shut for this).
+    CircusLevelController::Instance->gameObject()->GetComponent<qm::BoxCollider2D>()->SetEnabled(false);
+    qm::GameObject* rope = h.world().Instantiate(qm::Prefab("Tightrope"), {3.6f, floor + 2, 0});
+    ASSERT_NE(rope, nullptr);
+    ASSERT_FLOAT_EQ(rope->GetComponent<Tightrope>()->Length, 6);
+    struct Case {
+        float x;
+        bool onRope;
+    };
+    for (Case k : {Case{4.1f, true}, Case{9.1f, true}, Case{10.3f, false}}) {
+        SCOPED_TRACE(k.x);
+        Drop(k.x, floor + 3);
+        h.StepSeconds(1);
+        EXPECT_NEAR(h.wizard()->transform().position().y, k.onRope ? floor + 2 : floor, 0.05f);
     }
 }
 
