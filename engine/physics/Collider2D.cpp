@@ -377,6 +377,10 @@ Bounds2D Collider2D::bounds() const {
     return b;
 }
 
+bool Collider2D::Holds(const Collider2D& other) const {
+    return oneWay_ && sim_ && sim_->Holding(this, &other);
+}
+
 bool Collider2D::OverlapPoint(Vec2 p) const {
     if (!body_ || !body_->IsEnabled()) return false;
     for (const b2Fixture* f : fixtures_)
@@ -393,6 +397,7 @@ void Collider2D::VisitFields(FieldVisitor& v) {
     v.Field("offset", offset);
     v.Field("friction", friction);
     v.Field("bounciness", bounciness);
+    v.Field("oneWay", oneWay_);
     if (friction != friction_ || bounciness != bounciness_) {
         friction_ = friction;
         bounciness_ = bounciness;

@@ -72,6 +72,21 @@ class Collider2D : public Behaviour {
     void SetFriction(float f);
     float bounciness() const { return bounciness_; }
     void SetBounciness(float b);
+    // A one-way collider holds up only what stands on its top: its solid contact with another
+    // collider counts only while it holds that one; otherwise the other passes through it,
+    // from below, through its sides, or rising past its corner. It takes hold, step by step,
+    // of a collider whose lowest point is no lower than its top less kOneWayTolerance and
+    // that either has the middle of its width over its top or is coming down on it (its
+    // body falling faster than kOneWayLandingSpeed); it keeps hold while the two touch and
+    // that lowest point stays on its top. So a body resting on other ground beside it, with
+    // a corner over its edge, is not picked up by it; a body landing on its edge stands there.
+    // Triggers are not affected, and the contact events still come (a shot still strikes it).
+    bool oneWay() const { return oneWay_; }
+    void SetOneWay(bool w) { oneWay_ = w; }
+    static constexpr float kOneWayTolerance = 0.1f;
+    static constexpr float kOneWayLandingSpeed = 1.f;
+    // Whether this one-way collider held `other` up in the last physics step.
+    bool Holds(const Collider2D& other) const;
 
     // The body carrying this collider; null when it is static.
     Rigidbody2D* attachedRigidbody() const;
@@ -133,6 +148,7 @@ class Collider2D : public Behaviour {
     Vec2 offset_{};
     float friction_ = 0.4f;
     float bounciness_ = 0;
+    bool oneWay_ = false;
     physics_detail::Sim* sim_ = nullptr;
     size_t slot_ = 0;
     Rigidbody2D* attachedTo_ = nullptr; // detached by the body before it goes

@@ -605,6 +605,36 @@ void Sim::EndContact(b2Contact* contact) {
     Touch(p);
 }
 
+void Sim::PreSolve(b2Contact* contact, const b2Manifold*) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b || !a->id_ || !b->id_ || !(a->oneWay_ || b->oneWay_)) return;
+    int i = FindPair(KeyOf(a, b));
+    if (i < 0) return;
+    Pair& p = pairs_[static_cast<size_t>(i)];
+    // Decided once a step for the pair, whatever number of its shapes touch.
+    if (p.heldStep != steps) {
+        p.heldStep = steps;
+        Collider2D* board = a->oneWay_ ? a : b;
+        Collider2D* other = board == a ? b : a;
+        Bounds2D top = board->bounds(), them = other->bounds();
+        float middle = them.center().x;
+        bool onTop = them.min.y >= top.max.y - Collider2D::kOneWayTolerance;
+        bool over = middle >= top.min.x && middle <= top.max.x;
+        const b2Body* body = other->body_;
+        bool landing = body && body->GetLinearVelocity().y < -Collider2D::kOneWayLandingSpeed;
+        p.held = onTop && (over || landing || p.held);
+    }
+    if (!p.held) contact->SetEnabled(false);
+}
+
+bool Sim::Holding(const Collider2D* board, const Collider2D* other) const {
+    int i = FindPair(KeyOf(board, other));
+    if (i < 0) return false;
+    const Pair& p = pairs_[static_cast<size_t>(i)];
+    return p.held && p.contacts > 0;
+}
+
 bool Sim::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     if (!(fa->GetFilterData().categoryBits & kRoleContacts) ||
         !(fb->GetFilterData().categoryBits & kRoleContacts))

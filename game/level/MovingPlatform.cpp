@@ -25,10 +25,21 @@ void MovingPlatform::Start() {
     if (w > 0 && SpriteRenderer && *sprites[w - 1]) SpriteRenderer->SetSprite(**sprites[w - 1]);
 }
 
+qm::Collider2D* MovingPlatform::board() const {
+    for (qm::Collider2D* c : gameObject()->GetComponents<qm::Collider2D>())
+        if (!c->isTrigger()) return c;
+    return nullptr;
+}
+
 void MovingPlatform::OnTriggerEnter(qm::Collider2D* other) {
-    if (!other) return;
+    if (!other || other->isTrigger()) return;
     qm::GameObject* go = other->bodyObject();
-    if (go->CompareTag("Player")) go->transform().SetParent(&transform(), true);
+    if (!go->CompareTag("Player")) return;
+    qm::Collider2D* top = board();
+    bool stands = top && top->Holds(*other);
+    qm::Transform* rider = &go->transform();
+    if (stands && rider->parent() != &transform()) rider->SetParent(&transform(), true);
+    if (!stands && rider->parent() == &transform()) rider->SetParent(nullptr, true);
 }
 
 void MovingPlatform::OnTriggerExit(qm::Collider2D* other) {

@@ -90,6 +90,7 @@ void RegisterPlatformPrefabs() {
         board->SetSize({kPlatformWidth, kPlatformThickness});
         board->SetOffset({0, -kPlatformThickness / 2});
         board->SetFriction(0.f);
+        board->SetOneWay(true);
         qm::GameObject* ride = go.world().CreateObject("RideArea", &go.transform());
         ride->SetLayer(qm::Layers::NameToLayer("Trigger"));
         auto* area = ride->AddComponent<qm::BoxCollider2D>();

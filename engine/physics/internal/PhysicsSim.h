@@ -109,6 +109,10 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
     // --- Box2D callbacks ---
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    // A one-way collider's contact is switched off for the step unless it holds the other up.
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    // Whether the one-way collider `board` held `other` in the last step.
+    bool Holding(const Collider2D* board, const Collider2D* other) const;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
   private:
@@ -122,6 +126,8 @@ class Sim final : public b2ContactListener, public b2ContactFilter {
         bool entered = false; // the enter was sent
         bool touched = false; // in the touched list of this step
         bool hasInfo = false; // point, normal and velocity of the first contact kept
+        bool held = false;    // a one-way collider of the pair holds the other up
+        uint64_t heldStep = 0;
         uint64_t enteredStep = 0;
         uint64_t manualStep = 0;
         Vec2 point, normalAB, velocityAB; // normal from a to b; velocity of b relative to a

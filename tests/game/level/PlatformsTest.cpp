@@ -3,10 +3,14 @@
 // steps and letting go; the tutorial's hints and the ground-piece aid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
@@ -333,6 +337,115 @@ TEST_F(Riding, ARespawnOrASwitchedOffPlatformLeavesTheWizardFree) {
     EXPECT_FALSE(WizardLife::Instance->Dead);
     EXPECT_EQ(w->transform().parent(), nullptr);
     EXPECT_NEAR(w->transform().position().x, 4.5f, 0.1f) << "back at the spawner";
+}
+
+// A lift carries only a wizard standing on its top. One beside it, with a boot over
+// its corner, stays where he stands while it passes; one who gets on its top from
+// above, from below or from the side rides once he stands there.
+TEST_F(Riding, ALiftCarriesOnlyAWizardStandingOnItsTop) {
+    constexpr float kHalf = 0.28f;     // the wizard's half width
+    constexpr float kBoardHalf = 1.5f; // the board's half width
+    constexpr float kLedgeTop = -11.f; // two units over the floor
+    constexpr float kLiftX = 14.f;     // the lift's middle
+    const float lipEdge = kLiftX - kBoardHalf;
+    // A ledge whose lip is flush with the lift's left side.
+    qm::GameObject* ledge = h.world().CreateObject("Ledge");
+    ledge->SetLayer(qm::Layers::NameToLayer("Ground"));
+    ledge->transform().SetPosition({lipEdge - 2, kLedgeTop - 1, 0});
+    ledge->AddComponent<qm::BoxCollider2D>()->SetSize({4, 2});
+    auto rider = [&](const MovingPlatformController* lift) {
+        return w->transform().parent() == &lift->Platforms[0]._platformObject->transform();
+    };
+    auto clear = [&](MovingPlatformController* lift) {
+        w->transform().SetParent(nullptr, true);
+        h.world().Destroy(lift->gameObject());
+        w->transform().SetPosition({4.5f, -13, 0});
+        h.Step(30);
+    };
+
+    // On the lip, a boot over the lift's corner, while the lift rises past from under the
+    // ledge's top to three units over it, and comes down again.
+    for (float overlap : {0.02f, 0.05f, 0.08f, 0.12f, 0.2f}) {
+        SCOPED_TRACE("standing on the lip with " + std::to_string(overlap) + " over the lift");
+        MovingPlatformController* lift = Controller({kLiftX, kLedgeTop - 1, 0}, {{0, 0}, {0, 4}}, 1);
+        qm::Vec3 stand{lipEdge - kHalf + overlap, kLedgeTop, 0};
+        w->transform().SetPosition(stand);
+        h.Step(2);
+        bool wasRider = false;
+        float highest = -100, lowest = 100, left = 100, right = -100;
+        for (int i = 0; i < 240; ++i) { // up and down again
+            h.Step();
+            qm::Vec3 p = w->transform().position();
+            highest = std::max(highest, p.y);
+            lowest = std::min(lowest, p.y);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            wasRider = wasRider || rider(lift);
+        }
+        EXPECT_FALSE(wasRider);
+        EXPECT_NEAR(highest, kLedgeTop, 0.03f) << "not lifted";
+        EXPECT_NEAR(lowest, kLedgeTop, 0.03f) << "not pulled down";
+        EXPECT_NEAR(left, stand.x, 0.01f) << "not pushed";
+        EXPECT_NEAR(right, stand.x, 0.01f) << "not dragged";
+        EXPECT_TRUE(w->groundedNow());
+        clear(lift);
+    }
+
+    struct Case {
+        const char* name;
+        qm::Vec3 start;   // where the wizard starts
+        const char* walk; // a key held from the start ("" for none)
+        bool jump;        // jumps at the start
+        bool ledge;       // the ledge stands beside the lift
+    };
+    // A lift going to and fro a unit at its height, its top at the ledge's.
+    const Case gettingOn[] = {
+        {"dropped onto its middle", {kLiftX, kLedgeTop + 1.5f, 0}, "", false, true},
+        {"dropped onto its edge, a boot over it",
+         {lipEdge - kHalf + 0.2f, kLedgeTop + 0.5f, 0},
+         "",
+         false,
+         false},
+        {"jumping up through it from under it", {kLiftX, -13, 0}, "", true, true},
+        {"jumping on from beside it, through its side",
+         {lipEdge - 1.2f, -13, 0},
+         "<Keyboard>/d",
+         true,
+         false},
+        {"walking on from the ledge", {lipEdge - 1, kLedgeTop, 0}, "<Keyboard>/d", false, true},
+    };
+    for (const Case& k : gettingOn) {
+        SCOPED_TRACE(k.name);
+        ledge->SetActive(k.ledge);
+        MovingPlatformController* lift = Controller({kLiftX, kLedgeTop, 0}, {{0, 0}, {0.5f, 0}}, 1, 0.5f);
+        w->transform().SetPosition(k.start);
+        h.Step();
+        if (*k.walk) h.Press(k.walk);
+        if (k.jump) h.Tap("<Keyboard>/w");
+        bool stood = false;
+        for (int i = 0; i < 120 && !stood; ++i) {
+            h.Step();
+            if (std::fabs(w->transform().position().x - At(lift, 0).x) < kBoardHalf - 0.4f) {
+                if (*k.walk) h.Release(k.walk);
+            }
+            stood = rider(lift) && w->groundedNow();
+        }
+        if (*k.walk) h.Release(k.walk);
+        ASSERT_TRUE(stood) << "stands on the lift, at " << w->transform().position().x << ", "
+                           << w->transform().position().y;
+        h.Step(10);
+        qm::Vec2 offset = w->transform().position().xy() - At(lift, 0);
+        EXPECT_NEAR(offset.y, 0, 0.03f) << "on its top";
+        for (int i = 0; i < 60; ++i) {
+            h.Step();
+            ASSERT_TRUE(rider(lift)) << "frame " << i;
+            qm::Vec2 now = w->transform().position().xy() - At(lift, 0);
+            ASSERT_NEAR(now.x, offset.x, 0.03f) << "carried, frame " << i;
+            ASSERT_NEAR(now.y, offset.y, 0.03f) << "carried, frame " << i;
+        }
+        clear(lift);
+        ledge->SetActive(true);
+    }
 }
 
 // Which of the tutorial's hint sets shows: the keyboard's, then each device as it is taken up.
