@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/ControlNames.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
@@ -16,6 +18,7 @@
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
 #include "game/npc/UpgradeShopController.h"
+#include "game/player/ControlBindings.h"
 #include "game/player/InGameInputController.h"
 #include "game/player/PlayerControlls.h"
 #include "game/player/WizardAnimatorController.h"
@@ -106,19 +109,35 @@ void Door::Update() {
 }
 
 std::string Door::UseKeyName() {
-    std::string key = "E";
-    WizardController* w = WizardController::Instance.get();
-    if (!w || !w->Controls) return key;
-    constexpr std::string_view kKeyboard = "<Keyboard>/";
-    for (const qm::InputBinding& b : w->Controls->Gameplay().Use()->Bindings()) {
-        if (b.path.rfind(kKeyboard, 0) != 0 || b.path.size() == kKeyboard.size()) continue;
-        key = b.path.substr(kKeyboard.size());
-        for (char& c : key)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        break;
-    }
-    return key;
+    std::string path = ControlBindings::Path("Use", qm::DeviceKind::Keyboard);
+    return path.empty() ? "E" : qm::ControlDisplayName(path);
 }
+
+std::string Door::UsePadButtonName(SDL_GameControllerType pad) {
+    std::string path = ControlBindings::Path("Use", qm::DeviceKind::Gamepad);
+    return qm::ControlDisplayName(path.empty() ? "<Gamepad>/buttonNorth" : path, pad);
+}
+
+namespace {
+SDL_GameControllerType PadInUse() {
+    qm::InputSystem* input = qm::InputSystem::Current();
+    return input ? input->GamepadType() : SDL_CONTROLLER_TYPE_UNKNOWN;
+}
+
+// The prompt's picture for the pad's use button, and whether its name is written over it:
+// a PlayStation pad's face button shows its shape, another pad's face button its letter on
+// the round cap, and any other control its name on the key cap.
+std::pair<std::string, bool> PadPicture(SDL_GameControllerType pad) {
+    std::string path = ControlBindings::Path("Use", qm::DeviceKind::Gamepad);
+    if (path.empty()) path = "<Gamepad>/buttonNorth";
+    if (path.rfind("<Gamepad>/button", 0) != 0) return {"key", true};
+    if (qm::PadLabelsFor(pad) != qm::PadLabels::PlayStation) return {"button", true};
+    std::string shape = qm::ControlDisplayName(path, pad);
+    for (char& c : shape)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return {shape, false};
+}
+} // namespace
 
 void Door::ShowPrompt() {
     std::string shown;
@@ -131,7 +150,7 @@ void Door::ShowPrompt() {
                 shown = "touch";
                 break;
             case qm::DeviceKind::Gamepad:
-                shown = "pad";
+                shown = "pad " + UsePadButtonName(PadInUse());
                 break;
             default:
                 shown = "key " + UseKeyName();
@@ -146,19 +165,24 @@ void Door::ShowPrompt() {
     prompt->SetActive(!shown.empty());
     if (shown.empty()) return;
     const qm::Sprite* picture = nullptr;
+    bool named = false;
     if (shown == "lock") {
         picture = qm::Resources::LoadSpriteSheet("Items/door_lock").Find("1");
     } else if (shown == "touch") {
         picture = qm::Resources::LoadSpriteSheet("UI/touch_buttons").Find("door");
+    } else if (shown.rfind("pad ", 0) == 0) {
+        auto [frame, withName] = PadPicture(PadInUse());
+        picture = qm::Resources::LoadSpriteSheet("UI/door_prompt").Find(frame);
+        named = withName;
     } else {
-        picture = qm::Resources::LoadSpriteSheet("UI/door_prompt").Find(shown == "pad" ? "pad" : "key");
+        picture = qm::Resources::LoadSpriteSheet("UI/door_prompt").Find("key");
+        named = true;
     }
     if (qm::SpriteRenderer* r = PromptPicture.get())
         if (picture) r->SetSprite(*picture);
     if (WorldLabel* key = PromptKey.get()) {
-        bool isKey = shown.rfind("key ", 0) == 0;
-        key->text = isKey ? shown.substr(4) : "";
-        key->gameObject()->SetActive(isKey);
+        key->text = named ? shown.substr(shown.find(' ') + 1) : "";
+        key->gameObject()->SetActive(named);
     }
 }
 

@@ -8,8 +8,12 @@
 // A door is in reach while the wizard is anywhere in its doorway (the trigger
 // spans the door's width and more than his height). While he is, its prompt
 // over the door shows what opens it on the device in use: the use key's cap
-// with its name, the pad's top face button, the door button's own picture on a
-// touch screen, or the padlock when the way is shut.
+// with its name, the pad's use button as that kind of pad prints it (a letter on
+// a round cap, a PlayStation pad's shape, or another control's name on a key
+// cap), the door button's own picture on a touch screen, or the padlock when
+// the way is shut. Both follow the player's bindings.
+#include <SDL.h>
+
 #include <string>
 
 #include "engine/input/Controls.h"
@@ -70,10 +74,14 @@ class Door : public qm::Behaviour {
     int timesOpened() const { return _opened; }
     qm::GameObject* lockSign() const { return _lock.get(); }
     bool inReach() const { return _playersInside > 0; }
-    // What the prompt shows: "" (hidden), "lock", "touch", "pad" or "key " and the key's name.
+    // What the prompt shows: "" (hidden), "lock", "touch", "pad " and the pad button's name,
+    // or "key " and the key's name.
     const std::string& promptShown() const { return _promptShown; }
     // The name of the keyboard key bound to using doors ("E" by default).
     static std::string UseKeyName();
+    // The name of the pad button bound to using doors, as that kind of pad prints it ("Y",
+    // "Triangle" or "X" by default).
+    static std::string UsePadButtonName(SDL_GameControllerType pad);
 
     void Start() override { SetupDoor(); }
     void Update() override;

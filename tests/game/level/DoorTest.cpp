@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "engine/input/Controls.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/audio/SFXController.h"
 #include "game/level/Door.h"
+#include "game/player/ControlBindings.h"
 #include "game/player/InGameInputController.h"
 #include "game/player/WizardController.h"
 #include "game/state/GameDatamanager.h"
@@ -140,14 +144,17 @@ TEST_P(Prompts, ThePromptOverADoorShowsWhatOpensItOnTheDeviceInUse) {
     ASSERT_TRUE(d->inReach());
     EXPECT_EQ(d->promptShown(), k.shown);
     EXPECT_TRUE(d->Prompt->activeSelf());
-    EXPECT_EQ(d->PromptKey->gameObject()->activeSelf(), std::string(k.shown).rfind("key", 0) == 0);
+    const std::string shown = k.shown;
+    EXPECT_EQ(d->PromptKey->gameObject()->activeSelf(),
+              shown.rfind("key", 0) == 0 || shown.rfind("pad", 0) == 0)
+        << "the key's or button's name written over its cap";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Prompts,
                          ::testing::Values(PromptCase{"keyboard", false, nullptr, false, "key E"},
                                            PromptCase{"keyboard_on_a_touch_screen", true, "<Keyboard>/x",
                                                       false, "key E"},
-                                           PromptCase{"pad", false, "<Gamepad>/leftTrigger", false, "pad"},
+                                           PromptCase{"pad", false, "<Gamepad>/leftTrigger", false, "pad Y"},
                                            PromptCase{"touch", true, nullptr, false, "touch"},
                                            PromptCase{"locked", false, nullptr, true, "lock"},
                                            PromptCase{"locked_on_touch", true, nullptr, true, "lock"}),
@@ -160,10 +167,67 @@ TEST_F(Doors, ThePromptFollowsTheDeviceAsItChanges) {
     EXPECT_EQ(d->promptShown(), "key E");
     h.Tap("<Gamepad>/leftTrigger");
     h.Step();
-    EXPECT_EQ(d->promptShown(), "pad");
+    EXPECT_EQ(d->promptShown(), "pad Y");
     h.Tap("<Keyboard>/x");
     h.Step();
     EXPECT_EQ(d->promptShown(), "key E");
+}
+
+// The pad prompt names the button that uses doors as the pad in use prints it, and
+// follows the player's binding: a face button's letter on the round cap, a PlayStation
+// pad's shape, any other control's name on the key cap; the key prompt names the key.
+TEST_F(Doors, ThePadPromptNamesTheUseButtonAsThePadInUsePrintsIt) {
+    Start("TestingLedge");
+    Door* d = DoorHere(Levels::W01L01);
+    h.Step(3);
+    struct Case {
+        SDL_GameControllerType pad;
+        const char* binding; // the pad control bound to Use, null for the default
+        const char* shown;
+        const char* picture;
+        bool named;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_TYPE_XBOXONE, nullptr, "pad Y", "button", true},
+        {SDL_CONTROLLER_TYPE_UNKNOWN, nullptr, "pad Y", "button", true},
+        {SDL_CONTROLLER_TYPE_PS4, nullptr, "pad Triangle", "triangle", false},
+        {SDL_CONTROLLER_TYPE_PS5, nullptr, "pad Triangle", "triangle", false},
+        {SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO, nullptr, "pad X", "button", true},
+        {SDL_CONTROLLER_TYPE_XBOXONE, "<Gamepad>/buttonEast", "pad B", "button", true},
+        {SDL_CONTROLLER_TYPE_PS4, "<Gamepad>/buttonEast", "pad Circle", "circle", false},
+        {SDL_CONTROLLER_TYPE_PS4, "<Gamepad>/buttonSouth", "pad Cross", "cross", false},
+        {SDL_CONTROLLER_TYPE_PS4, "<Gamepad>/buttonWest", "pad Square", "square", false},
+        {SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO, "<Gamepad>/buttonEast", "pad A", "button", true},
+        {SDL_CONTROLLER_TYPE_XBOXONE, "<Gamepad>/leftShoulder", "pad LB", "key", true},
+        {SDL_CONTROLLER_TYPE_PS4, "<Gamepad>/rightShoulder", "pad R1", "key", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.shown) + " bound to " + (k.binding ? k.binding : "the default"));
+        ControlBindings::ResetToDefaults();
+        if (k.binding) {
+            ASSERT_TRUE(
+                ControlBindings::Rebind("Use", qm::DeviceKind::Gamepad, *qm::FindControl(k.binding)).changed);
+        }
+        h.input().SetGamepadType(k.pad);
+        h.Tap("<Gamepad>/leftTrigger");
+        h.Step();
+        EXPECT_EQ(d->promptShown(), k.shown);
+        const qm::Sprite* shownPicture = d->PromptPicture->sprite();
+        ASSERT_NE(shownPicture, nullptr);
+        EXPECT_EQ(shownPicture->name, k.picture);
+        EXPECT_EQ(d->PromptKey->gameObject()->activeSelf(), k.named);
+        if (k.named) {
+            EXPECT_EQ(d->PromptKey->text, std::string(k.shown).substr(4));
+        }
+    }
+    // Back on the keyboard, the key the player has.
+    ControlBindings::ResetToDefaults();
+    ControlBindings::Rebind("Use", qm::DeviceKind::Keyboard, *qm::FindControl("<Keyboard>/space"));
+    h.Tap("<Keyboard>/x");
+    h.Step();
+    EXPECT_EQ(d->promptShown(), "key Space");
+    EXPECT_EQ(d->PromptKey->text, "Space");
+    ControlBindings::ResetToDefaults();
 }
 
 struct TutorialCase {
