@@ -117,12 +117,16 @@ void RegisterPlatformPrefabs() {
                                   {{"jump"}, "jump"},
                                   {{"shoot"}, "shoot"},
                                   {{"door"}, "opens a door"}});
-        s->KeyboardElements =
-            Hint(go, "KeyboardElements",
-                 {{{}, "A and D to walk"}, {{}, "W to jump, SPACE to shoot"}, {{}, "E opens doors"}});
+        // The keyboard's and the pad's name the player's keys and buttons, as they are now.
+        s->KeyboardElements = Hint(go, "KeyboardElements",
+                                   {{{}, "{keys:MoveLeft} and {keys:MoveRight} to walk"},
+                                    {{}, "{keys:Jump} to jump, {keys:Shoot} to shoot"},
+                                    {{}, "{keys:Use} opens doors"}});
         s->GamepadElements = Hint(go, "GamepadElements",
-                                  {{{}, "The stick or pad to walk"},
-                                   {{}, "South to jump, West to shoot"},
-                                   {{}, "North opens doors"}});
+                                  {{{}, "The stick or the D-pad to walk"},
+                                   {{}, "{pad:Jump} to jump, {pad:Shoot} to shoot"},
+                                   {{}, "{pad:Use} opens doors"}});
+        s->BindWordsOf(s->KeyboardElements.get());
+        s->BindWordsOf(s->GamepadElements.get());
     });
 }

@@ -9,17 +9,22 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/Controls.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/GroundSpriteSwapper.h"
 #include "game/level/MovingPlatform.h"
 #include "game/level/MovingPlatformController.h"
 #include "game/level/TutorialPlatformSwitcher.h"
+#include "game/player/ControlBindings.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
+#include "game/ui/WorldLabel.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -480,6 +485,55 @@ TEST(TutorialHints, TheHintsOfTheDeviceInUseShowAndFollowAChangeOfDevice) {
             h.Step();
         }
     }
+}
+
+// The keyboard's and the pad's hints name the player's keys and buttons, as the pad in
+// use prints them, and follow a change of binding.
+TEST(TutorialHints, TheHintsNameTheControlsThePlayerHas) {
+    Harness h;
+    ASSERT_TRUE(h.Load("TestingPlatforms"));
+    h.Step(5);
+    qm::GameObject* hints = h.world().Instantiate(qm::Prefab("TutorialHints"), {6, -10, 0});
+    auto* s = hints->GetComponent<TutorialPlatformSwitcher>();
+    auto lines = [](qm::GameObject* set) {
+        std::vector<std::string> out;
+        for (qm::Transform* line : set->transform().children())
+            out.push_back(line->gameObject()->GetComponent<WorldLabel>()->text);
+        return out;
+    };
+    h.Step();
+    EXPECT_EQ(lines(s->KeyboardElements.get()),
+              (std::vector<std::string>{"A / ← and D / → to walk", "W / ↑ to jump, Space to shoot",
+                                        "E opens doors"}));
+    struct Case {
+        SDL_GameControllerType pad;
+        std::vector<std::string> want;
+    };
+    const Case pads[] = {
+        {SDL_CONTROLLER_TYPE_XBOXONE,
+         {"The stick or the D-pad to walk", "A to jump, X to shoot", "Y opens doors"}},
+        {SDL_CONTROLLER_TYPE_PS4,
+         {"The stick or the D-pad to walk", "Cross to jump, Square to shoot", "Triangle opens doors"}},
+        {SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO,
+         {"The stick or the D-pad to walk", "B to jump, Y to shoot", "X opens doors"}},
+    };
+    for (const Case& k : pads) {
+        h.input().SetGamepadType(k.pad);
+        h.Step();
+        EXPECT_EQ(lines(s->GamepadElements.get()), k.want) << k.pad;
+    }
+    ControlBindings::Rebind("Use", qm::DeviceKind::Keyboard, *qm::FindControl("<Keyboard>/f"));
+    ControlBindings::Rebind("Jump", qm::DeviceKind::Gamepad, *qm::FindControl("<Gamepad>/buttonEast"));
+    h.Step();
+    EXPECT_EQ(lines(s->KeyboardElements.get()).back(), "F opens doors");
+    EXPECT_EQ(lines(s->GamepadElements.get())[1], "A to jump, Y to shoot")
+        << "the Nintendo pad's east button";
+    // The band under each set is as wide as its widest line.
+    auto* first =
+        s->KeyboardElements->transform().children().front()->gameObject()->GetComponent<WorldLabel>();
+    EXPECT_FLOAT_EQ(first->plateWidth,
+                    qm::Draw2D::Measure("W / ↑ to jump, Space to shoot", first->pixelSize).x);
+    ControlBindings::ResetToDefaults();
 }
 
 TEST_F(Platforms, TheGroundPieceAidDoesNothingInPlayAndStepsThroughItsPicturesWhenEdited) {
