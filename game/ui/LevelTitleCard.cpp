@@ -24,17 +24,28 @@ void LevelTitleCard::Start() {
     _overlay = r->AddOverlay(1500, [this, r](qm::Draw2D& d) {
         const float a = Opacity();
         if (a <= 0) return;
-        const float scale = std::max(1.f, std::floor(static_cast<float>(r->screenWidth()) / 480.f));
-        const int pixelSize = static_cast<int>(16 * scale);
-        const qm::Vec2 size = d.MeasureText(_text, pixelSize);
-        const float x = std::round((static_cast<float>(r->screenWidth()) - size.x) / 2);
-        const float y = std::round(static_cast<float>(r->screenHeight()) * 0.28f - size.y / 2);
-        const float pad = 3 * scale;
-        d.FillRect({0, y - 2 * pad, static_cast<float>(r->screenWidth()), size.y + 4 * pad},
-                   {0.133f, 0.125f, 0.204f, 0.7f * a});
-        d.DrawText(_text, x + scale, y + scale, pixelSize, {0.133f, 0.125f, 0.204f, a});
-        d.DrawText(_text, x, y, pixelSize, {0.984f, 0.949f, 0.212f, a}); // gold #fbf236
+        const Layout l = LayoutOn(_text, r->screenWidth(), r->screenHeight());
+        d.FillRect({l.plateX, l.plateY, l.plateWidth, l.plateHeight}, {0.133f, 0.125f, 0.204f, 0.7f * a});
+        d.DrawText(_text, l.textX + l.scale, l.textY + l.scale, l.pixelSize, {0.133f, 0.125f, 0.204f, a});
+        d.DrawText(_text, l.textX, l.textY, l.pixelSize, {0.984f, 0.949f, 0.212f, a}); // gold #fbf236
     });
+}
+
+LevelTitleCard::Layout LevelTitleCard::LayoutOn(const std::string& text, int screenWidth, int screenHeight) {
+    Layout l;
+    l.scale = std::max(1.f, std::floor(static_cast<float>(screenWidth) / 480.f));
+    l.pixelSize = static_cast<int>(16 * l.scale);
+    const qm::Vec2 size = qm::Draw2D::Measure(text, l.pixelSize);
+    l.textX = std::round((static_cast<float>(screenWidth) - size.x) / 2);
+    l.textY = std::round(static_cast<float>(screenHeight) * 0.28f - size.y / 2);
+    // A plate just wider than the name, centred, so that it never runs under the HUD in
+    // the screen's corners, whatever the screen's size.
+    const float pad = 3 * l.scale;
+    l.plateX = l.textX - 4 * pad;
+    l.plateY = l.textY - 2 * pad;
+    l.plateWidth = size.x + 8 * pad;
+    l.plateHeight = size.y + 4 * pad;
+    return l;
 }
 
 void LevelTitleCard::Update() {

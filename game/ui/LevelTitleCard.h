@@ -1,6 +1,7 @@
 #pragma once
 // The level's name, shown for a moment when the wizard enters it: large letters on a
-// dim band across the upper middle of the screen, over the UI and over the entry
+// dim plate a little wider than the name in the upper middle of the screen, clear of
+// the HUD in its corners, over the UI and over the entry
 // transition's cover, fading out at the end. A scene whose level has no name shows nothing.
 #include <string>
 
@@ -16,6 +17,15 @@ class LevelTitleCard : public qm::Behaviour {
     const std::string& Shown() const { return _text; }
     // How opaque the name is now (1 until the fade, then down to 0).
     float Opacity() const;
+
+    // Where a name and its plate stand on a screen of that size, in screen pixels.
+    struct Layout {
+        float scale = 1;
+        int pixelSize = 16;
+        float textX = 0, textY = 0;
+        float plateX = 0, plateY = 0, plateWidth = 0, plateHeight = 0;
+    };
+    static Layout LayoutOn(const std::string& text, int screenWidth, int screenHeight);
 
     void Start() override;
     void Update() override;

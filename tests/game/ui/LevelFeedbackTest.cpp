@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/render/Draw2D.h"
 #include "engine/ui/UIGraphic.h"
 #include "game/level/Door.h"
 #include "game/level/LevelDoorNumber.h"
@@ -53,6 +54,30 @@ TEST(LevelTitle, ShowsOnEntryAndIsGoneAfterItsTime) {
     h.StepSeconds(LevelTitleCard::FadeSeconds);
     EXPECT_TRUE(card->Shown().empty());
     EXPECT_FLOAT_EQ(card->Opacity(), 0.f);
+}
+
+// The name's plate stands in the middle of the upper screen, a little wider than the
+// name, and clear of the HUD's corners (the hearts at the left, the coins at the right)
+// on every screen size, for every first-world name.
+TEST(LevelTitle, ThePlateStaysClearOfTheHudsCorners) {
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{2340, 1080}, Size{2560, 1440}}) {
+        for (int i = static_cast<int>(Levels::W01L01); i <= static_cast<int>(Levels::W01L10); ++i) {
+            const std::string name(LevelTitle(static_cast<Levels>(i)));
+            if (name.empty()) continue;
+            SCOPED_TRACE(name + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            const LevelTitleCard::Layout l = LevelTitleCard::LayoutOn(name, s.w, s.h);
+            const qm::Vec2 text = qm::Draw2D::Measure(name, l.pixelSize);
+            EXPECT_LE(l.plateX, l.textX);
+            EXPECT_GE(l.plateX + l.plateWidth, l.textX + text.x + l.scale) << "the name and its shadow on it";
+            EXPECT_GE(l.plateX, 0.2f * static_cast<float>(s.w)) << "clear of the hearts";
+            EXPECT_LE(l.plateX + l.plateWidth, 0.8f * static_cast<float>(s.w)) << "clear of the coins";
+            EXPECT_NEAR(l.plateX + l.plateWidth / 2, static_cast<float>(s.w) / 2, 1.f) << "centred";
+            EXPECT_GT(l.plateY, 0.15f * static_cast<float>(s.h)) << "under the HUD's rows";
+        }
+    }
 }
 
 TEST(LevelTitle, ASceneWithoutANameShowsNothing) {
