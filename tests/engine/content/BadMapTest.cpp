@@ -15,21 +15,23 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using qm::TiledMap;
 
-// A folder for one case: <tmp>/qm_bad_maps/<test>/<case>/content holds the maps;
+// A folder for one case: <tmp>/qm_bad_maps_<process>_<test>/<case>/content holds the maps (the
+// process in the name keeps two runs of the suite at once apart);
 // <case>/outside is a folder beside it that no map may reach.
 class BadMapTest : public ::testing::Test {
   protected:
     void SetUp() override {
         qm::Log::SetEcho(false);
         qm::Log::ClearCapture();
-        base = fs::temp_directory_path() / "qm_bad_maps" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        base = fs::temp_directory_path() / ("qm_bad_maps_" + std::to_string(::getpid()) + "_" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
     }
     void TearDown() override {
@@ -463,7 +465,7 @@ TEST(BadMapNumbers, ObjectsOutOfRangeNeverReachThePhysics) {
         {"id": 1, "name": "Far", "type": "TestCrate", "x": 1e39, "y": 1e308, "width": 16, "height": 16},
         {"id": 2, "name": "Huge", "type": "TestCrate", "x": 0, "y": 0, "width": 1e9, "height": 1e9},
         {"id": 3, "name": "Near", "type": "TestCrate", "x": 0, "y": 0, "width": 16, "height": 16}]})");
-    fs::path file = fs::temp_directory_path() / "qm_bad_maps_crates.tmj";
+    fs::path file = fs::temp_directory_path() / ("qm_bad_maps_crates_" + std::to_string(::getpid()) + ".tmj");
     std::ofstream(file) << text;
     qm::SceneLoadReport report;
     EXPECT_FALSE(qm::LoadTiledScene(world, file.string(), &report));
