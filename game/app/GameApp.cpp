@@ -14,6 +14,7 @@
 #include "engine/store/Store.h"
 #include "game/app/GameSession.h"
 #include "game/devtools/StateDump.h"
+#include "game/state/SpeedrunManager.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ int RunGame(const CommandLine& cmd) {
         qm::Log::CloseFile();
         return Fail(1, "quillmoor: " + error);
     }
+
+    // Each difficulty's best speed run is kept beside its time as a replay, in the data folder.
+    SpeedrunManager::ProofFolder = (std::filesystem::path(dataDir) / "speedruns").string();
 
     SessionOptions opts;
     opts.headless = cmd.headless;

@@ -50,7 +50,7 @@ void Door::VisitFields(qm::FieldVisitor& v) {
 bool Door::Locked() const {
     if (SpeedrunDoor || Costume || Merchant || HealthPotion || DamagePotion || SecretWordEntry) return false;
     if (SpeedrunManager::SpeedRunActive) return Unlocks == Levels::None;
-    if (LeadsTo == Levels::Shop) return false; // the shop is always open
+    if (LeadsTo == Levels::Shop || LeadsTo == Levels::Museum) return false; // always open
     LevelManager* levels = LevelManager::Instance.get();
     return !levels || !levels->IsLevelUnlocked(LeadsTo);
 }
@@ -236,8 +236,10 @@ void Door::OpenCostumeDoor() {
 
 bool Door::LeadsAway() const {
     if (Merchant) return world().HasScene(NameOfLevel(Levels::UpgradeShop));
-    if (SecretWordEntry || HealthPotion || DamagePotion || Costume || SpeedrunDoor) return false;
+    if (SecretWordEntry || HealthPotion || DamagePotion || Costume) return false;
     if (Locked() || BossLocked) return false;
+    if (SpeedrunDoor)
+        return !SpeedrunManager::SpeedRunActive && world().HasScene(NameOfLevel(Levels::W01L02));
     LevelManager* levels = LevelManager::Instance.get();
     Levels to = SpeedrunManager::SpeedRunActive
                     ? Unlocks
@@ -296,9 +298,12 @@ void Door::Open() {
         return;
     }
     if (SpeedrunDoor) {
-        // The speed run acts through its own door, which is not in the game yet; the
-        // door stays usable.
-        qm::Log::Info("Door \"" + gameObject()->name() + "\" of a kind that is not open yet");
+        // A run begins in the first world's second level; one that is on already goes nowhere.
+        if (LeadsAway()) {
+            SpeedrunManager::StartSpeedRun(SpeedRunType);
+            SFXController::PlaySoundFX(SFXType::OpenDoor, 1);
+            return;
+        }
         _alreadyOpening = false;
         return;
     }
@@ -313,6 +318,7 @@ void Door::Open() {
         return;
     }
     if (SpeedrunManager::SpeedRunActive) {
+        SpeedrunManager::LevelExited();
         if (cam) cam->ExitTransitionAndLoadLevel(Unlocks);
         SFXController::PlaySoundFX(SFXType::OpenDoor, 1);
         return;

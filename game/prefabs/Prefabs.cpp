@@ -22,6 +22,7 @@ void RegisterPrefabs() {
     RegisterCastleEnemyPrefabs();
     RegisterBossPrefabs();
     RegisterShopPrefabs();
+    RegisterSpeedRunPrefabs();
     RegisterNpcPrefabs();
     RegisterSecretPrefabs();
     RegisterCircusPrefabs();

@@ -31,6 +31,8 @@ void RegisterCastleEnemyPrefabs();
 void RegisterBossPrefabs();
 // The shop's screen.
 void RegisterShopPrefabs();
+// The speed run's result screen and the museum's pieces.
+void RegisterSpeedRunPrefabs();
 // The people, the merchant and his wagon.
 void RegisterNpcPrefabs();
 // Room numbers, secret letters, the secret word's door and room, the coffee stairs.

@@ -37,6 +37,14 @@ void AnalyticsManager::PotionUsed(const std::string& type) {
 void AnalyticsManager::TrackEnemyDeath(const std::string& name) {
     Send("enemy_death", {{"name", name}});
 }
+void AnalyticsManager::TrackSpeedrunStart(const std::string& type) {
+    Send("speedrun_start", {{"type", type}});
+}
+void AnalyticsManager::TrackSpeedrunEnd(const std::string& type, const std::string& time,
+                                        const std::string& world, bool success) {
+    Send("speedrun_end",
+         {{"type", type}, {"time", time}, {"world", world}, {"success", success ? "true" : "false"}});
+}
 const std::vector<AnalyticsManager::Sent>& AnalyticsManager::SentEvents() {
     return Events();
 }

@@ -52,12 +52,7 @@ void SetScaleX(qm::UIRect* r, float x) {
 } // namespace
 
 std::string MainUIController::FormatSpeedrunTime(double seconds) {
-    long long total = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
-    int h = static_cast<int>((total / 3600) % 24), m = static_cast<int>((total / 60) % 60),
-        s = static_cast<int>(total % 60);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
-    return buf;
+    return SpeedrunManager::FormatClock(seconds);
 }
 
 std::string MainUIController::FormatSecretsFound(int found, int total) {
@@ -72,6 +67,7 @@ void MainUIController::Awake() {
 
 void MainUIController::Start() {
     PauseController::Resume();
+    SpeedrunManager::LevelBegan(world());
     InitUI();
     _fpsSince = world().clock().unscaledTime;
 }
@@ -107,8 +103,7 @@ void MainUIController::Update() {
 }
 
 void MainUIController::UpdateSpeedrunTime() {
-    if (qm::UIText* t = SpeedRunTimeText.get())
-        t->text = FormatSpeedrunTime(world().clock().unscaledTime - SpeedrunManager::TimeSpeedrunStarted);
+    if (qm::UIText* t = SpeedRunTimeText.get()) t->text = FormatSpeedrunTime(SpeedrunManager::RunSeconds());
 }
 
 void MainUIController::UpdateFPS() {

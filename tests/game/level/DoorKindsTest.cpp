@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryDoorKind,
                                                         Leads(d, Levels::None);
                                                         d.SpeedrunDoor = true;
                                                     },
-                                                    "TestingLedge"},
+                                                    "W01L02"},
                                            DoorKind{"speed-run way on", "Door",
                                                     [](Door& d) {
                                                         d.LeadsTo = Levels::Town;

@@ -13,7 +13,7 @@ std::vector<std::string> GameSceneList() {
 }
 
 bool IsMenuScene(const std::string& scene) {
-    return scene == "SplashScreen" || scene == "Title" || scene == "Shop";
+    return scene == "SplashScreen" || scene == "Title" || scene == "Shop" || scene == "SpeedRunEndScene";
 }
 
 bool IsWorldActionLevel(const std::string& scene) {
