@@ -40,6 +40,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
             out.touch = true;
         } else if (arg == "--verbose") {
             out.verbose = true;
+        } else if (arg == "--print-default-level-record") {
+            out.printDefaultLevelRecord = true;
         } else if (arg == "--developer") {
             out.developer = true;
         } else if (arg == "--headless") {
@@ -114,7 +116,10 @@ Usage: quillmoor [options]
   --fullscreen          start in full screen (F11 or Alt+Enter toggles it)
   --size WxH            window size, or the screen size of a headless run (default 1920x1080)
   --touch               show the on-screen touch buttons; the mouse acts as one finger
-  --developer           developer mode (test helpers)
+  --developer           developer mode: the admin panel (F1 or the pad's right stick press), the
+                        frame-rate counter, and the running scene's map reloaded when its file changes
+  --print-default-level-record
+                        print a new game's level record (JSON, as the save keeps it) and end
   --headless            run without window or sound at a fixed 1/60 s per frame, as fast as it can
   --frames N            stop after N frames; frames count from 0, so the last is frame N-1
   --seed N              seed of the random source (a seed and a replay reproduce a run exactly)

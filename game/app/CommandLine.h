@@ -22,6 +22,7 @@ struct CommandLine {
     std::string dumpStateFile;
     bool verbose = false; // every log line to the terminal too, not only the errors
     bool help = false;
+    bool printDefaultLevelRecord = false; // print the new game's level record and end
 
     // Fills `out` from argv; false with one clear line in *error for a bad
     // option or value. Files and scene names are checked by the game itself.

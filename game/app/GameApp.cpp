@@ -13,6 +13,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "game/app/GameSession.h"
+#include "game/devtools/AdminController.h"
+#include "game/devtools/SetupLevelList.h"
 #include "game/devtools/StateDump.h"
 #include "game/state/SpeedrunManager.h"
 
@@ -37,6 +39,10 @@ bool WritableLocation(const std::string& path) {
 int RunGame(const CommandLine& cmd) {
     if (cmd.help) {
         std::fputs(CommandLine::HelpText(), stdout);
+        return 0;
+    }
+    if (cmd.printDefaultLevelRecord) {
+        std::fputs((SetupLevelList::DefaultLevelRecordText() + "\n").c_str(), stdout);
         return 0;
     }
     for (const std::string* f : {&cmd.recordFile, &cmd.screenshotFile, &cmd.dumpStateFile})
@@ -110,6 +116,7 @@ int RunGame(const CommandLine& cmd) {
         if (!session.ok()) {
             code = Fail(1, "quillmoor: " + session.error());
         } else {
+            AdminController::ScreenshotFolder = (std::filesystem::path(dataDir) / "screenshots").string();
             if (!(scene.empty() ? session.LoadFirstScene() : session.LoadScene(scene))) {
                 code = 1; // the load has logged its one line: the file and what was wrong in it
             } else {

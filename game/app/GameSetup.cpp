@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SortingLayers.h"
+#include "game/devtools/DebugController.h"
+#include "game/devtools/LiveMapReload.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/state/Levels.h"
 
@@ -114,18 +116,13 @@ void InstallScenes(qm::World& world, const ContentPaths& paths) {
     world.SetSceneList(BuildSceneList(paths));
     std::vector<std::string> dirs = paths.AllSceneDirs();
     world.SetSceneLoader([dirs](qm::World& w, const std::string& name) {
-        // The managers of the whole run, made once (and again after the full reset):
-        // the music before the sounds, which hand it the stored volume.
-        for (const char* name : {"GameManagers", "MusicManager", "SFXController"})
-            if (!w.FindIncludingInactive(name))
-                if (qm::GameObject* m = w.Instantiate(qm::Prefab(name), {0, 0, 0})) {
-                    m->SetName(name);
-                    w.DontDestroyOnLoad(m);
-                }
+        // The managers of the whole run, made once (and again after the full reset).
+        DebugController::SpawnAllManagers(w);
         for (const std::string& dir : dirs) {
             std::string path = dir + "/" + name + ".tmj";
             if (!std::filesystem::exists(path)) continue;
             qm::SceneLoadReport report;
+            LiveMapReload::NoteLoadedMap(name, path, dirs);
             return qm::LoadTiledScene(w, path, &report, dirs);
         }
         qm::Log::Error("Scene \"" + name + "\" has no map");

@@ -2,6 +2,7 @@
 
 void RegisterPrefabs() {
     RegisterManagerPrefabs();
+    RegisterAdminPrefabs();
     RegisterWizardPrefabs();
     RegisterLevelPrefabs();
     RegisterUIPrefabs();

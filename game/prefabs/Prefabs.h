@@ -6,6 +6,7 @@ void RegisterPrefabs();
 
 // Each family registers its own.
 void RegisterManagerPrefabs();
+void RegisterAdminPrefabs();
 void RegisterWizardPrefabs();
 void RegisterLevelPrefabs();
 void RegisterUIPrefabs();

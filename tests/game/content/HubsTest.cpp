@@ -3,8 +3,11 @@
 // and the intro's lesson of the late jump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "game/devtools/WizardTestHelper.h"
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
@@ -22,13 +25,16 @@ class Hubs : public ::testing::Test {
         SCOPED_TRACE("to " + NameOfLevel(to) + " from " + h.world().activeSceneName());
         Door* door = nullptr;
         for (Door* d : h.world().FindObjectsOfType<Door>())
-            if (d->LeadsTo == to) door = d;
+            if (!door && d->LeadsTo == to) door = d;
         ASSERT_NE(door, nullptr) << "a door to " << NameOfLevel(to) << " in " << h.world().activeSceneName();
         ASSERT_FALSE(door->Locked()) << NameOfLevel(to);
         // Step off whatever door it stands at first, as a walk there would.
         h.wizard()->transform().SetPosition(door->transform().position() + qm::Vec3{-2.5f, 0.5f, 0});
         h.Step(3);
-        h.wizard()->transform().SetPosition(door->transform().position());
+        std::string name = NameOfLevel(to);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        WizardTestHelper::On(*h.wizard()->gameObject()).GoToDoorThatLeadsTo(name);
         h.Step(3);
         ASSERT_EQ(h.wizard()->m_closestDoor.get(), door);
         h.Tap("<Keyboard>/e");

@@ -16,7 +16,12 @@ Harness::Harness(HarnessOptions options) {
     s.width = options.width;
     s.height = options.height;
     s.seed = options.seed;
+    s.developer = options.developer;
     s.store = options.store ? std::move(options.store) : std::make_unique<qm::MemoryStore>();
+    if (!options.sceneDir.empty()) {
+        s.paths.extraSceneDirs.push_back(options.sceneDir);
+        s.paths.extraScenesFirst = true;
+    }
     if (options.fixtures) {
         s.paths.extraSceneDirs.push_back(std::string(QM_TEST_FIXTURES) + "/scenes");
         s.paths.extraScenesFirst = true;

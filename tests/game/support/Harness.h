@@ -21,6 +21,10 @@ struct HarnessOptions {
     // The small test scenes (tests/fixtures/scenes) win over the game's scenes of the
     // same name; content checks turn this off to see the game's own.
     bool fixtures = true;
+    // Started as --developer starts it: the admin panel and the frame-rate counter.
+    bool developer = false;
+    // A folder of maps searched before all others (a test's own copies); empty: none.
+    std::string sceneDir{};
 };
 
 class Harness {

@@ -8,6 +8,7 @@
 #include "engine/follow/TransitionManager.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraController.h"
+#include "game/devtools/WizardTestHelper.h"
 #include "game/enemies/DevilController.h"
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
@@ -102,7 +103,7 @@ TEST_F(EndGame, ItsDoorLeadsToTheTownAndIsRememberedAsAHubs) {
     Door* door = DoorTo(Levels::Town);
     ASSERT_NE(door, nullptr);
     ASSERT_FALSE(door->Locked());
-    h.wizard()->transform().SetPosition(door->transform().position());
+    WizardTestHelper::On(*h.wizard()->gameObject()).GoToDoorThatLeadsTo("town");
     h.Step(3);
     ASSERT_EQ(h.wizard()->m_closestDoor.get(), door);
     h.Tap("<Keyboard>/e");

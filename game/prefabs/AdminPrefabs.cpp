@@ -1,0 +1,87 @@
+// The tools of developer mode, kept across loads: the admin panel, in the menus' own look (a
+// small "Admin" button in the top left corner, and the panel it opens over everything else),
+// and the live reload of the running scene's map.
+#include "engine/core/Prefab.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIGraphic.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "game/devtools/AdminController.h"
+#include "game/devtools/LiveMapReload.h"
+#include "game/player/GamepadUiButton.h"
+#include "game/prefabs/MenuParts.h"
+#include "game/prefabs/Prefabs.h"
+#include "game/ui/MenuItem.h"
+
+namespace {
+using namespace menu;
+
+// Above the level UI, its menus and the screen transitions.
+constexpr int kAdminCanvasOrder = 2000;
+
+void BuildAdminPanel(qm::GameObject& go) {
+    auto* canvas = go.AddComponent<qm::Canvas>();
+    canvas->FitToScreen();
+    canvas->sortingOrder = kAdminCanvasOrder;
+    go.AddComponent<qm::UIRect>()->SetStretch();
+    auto* admin = go.AddComponent<AdminController>();
+    go.AddComponent<LiveMapReload>();
+    AdminController* a = admin;
+    Look look(canvas->scaleFactor);
+
+    Item open = Button(look, admin->Items, &go, "AdminButton", "Admin", {0, 1}, {200, 72}, {120, -56}, 36);
+    open.button->onClick.Add(open.go, [a] { a->ToggleAdminPanel(); });
+    admin->AdminButton = open.go;
+
+    qm::GameObject* panel = Panel(look, &go, "AdminPanel", {900, 820});
+    admin->AdminPanel = panel;
+    TextAt(panel, "Title", "Admin", 52, pal::kGold, {0.5f, 1}, {800, 80}, {0, -70});
+    admin->AdminSceneNameText =
+        TextAt(panel, "AdminSceneNameText", "", 36, pal::kIce, {0.5f, 1}, {800, 60}, {0, -140});
+
+    // The level list: the chosen level between its arrows; left and right step it, a press
+    // (or the Load button) goes there.
+    qm::GameObject* list = Rect(panel, "LevelList", {0.5f, 1}, {800, 96}, {0, -240});
+    Item level = MakeItem(look, admin->Items, list);
+    admin->LevelListText = TextAt(list, "Level", "", 44, pal::kIce, {0.5f, 0.5f}, {440, 96}, {0, 0});
+    Item prev = Button(look, admin->Items, list, "PreviousLevel", "<", {0, 0.5f}, {110, 96}, {55, 0});
+    Item next = Button(look, admin->Items, list, "NextLevel", ">", {1, 0.5f}, {110, 96}, {-55, 0});
+    prev.button->onClick.Add(prev.go, [a] { a->StepLevel(-1); });
+    next.button->onClick.Add(next.go, [a] { a->StepLevel(+1); });
+    level.menu->Adjust = [a](int direction) { return a->StepLevel(direction); };
+    level.menu->Press = [a] { a->LoadSelectedLevel(); };
+
+    struct Command {
+        const char* name;
+        const char* text;
+        void (AdminController::*run)();
+    };
+    const Command commands[] = {
+        {"LoadLevelButton", "Load level", &AdminController::LoadSelectedLevel},
+        {"AddCoinsButton", "Add 1000 coins", &AdminController::AddCoins},
+        {"UnlockAllButton", "Unlock all levels", &AdminController::UnlockAllLevels},
+        {"ScreenshotsButton", "Screenshots", &AdminController::TakeScreenShots},
+        {"DeleteDataButton", "Delete data and quit", &AdminController::DeletePlayerData},
+        {"CloseAdminButton", "Close", &AdminController::ToggleAdminPanel},
+    };
+    std::vector<Item> items;
+    float y = -350;
+    for (const Command& c : commands) {
+        items.push_back(Button(look, admin->Items, panel, c.name, c.text, {0.5f, 1}, {640, 80}, {0, y}, 40));
+        auto run = c.run;
+        OnChoose(items.back(), [a, run] { (a->*run)(); });
+        y -= 92;
+    }
+    std::vector<Item*> column{&level};
+    for (Item& i : items)
+        column.push_back(&i);
+    Column(column);
+    admin->FirstItem = level.gp;
+    panel->SetActive(false);
+}
+} // namespace
+
+void RegisterAdminPrefabs() {
+    qm::Prefab::Register("AdminCanvas", [](qm::GameObject& go) { BuildAdminPanel(go); });
+}
