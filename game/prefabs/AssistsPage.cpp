@@ -31,12 +31,20 @@ void BuildAssistsPage(const Look& look, MainUIController& c, qm::GameObject* pan
         if (ref) ref->InvincibleChanged(on);
     });
 
+    // Not an assist: the best speed run's ghost walks beside the wizard in a run.
+    Item ghost = SettingRow(look, c, page, "GhostRow", "Best run's ghost", -520);
+    qm::UIToggle* ghostToggle = ToggleOnRow(look, ghost, "GhostToggle");
+    settings->GhostToggle = ghostToggle;
+    ghostToggle->onValueChanged.Add(page, [ref](const bool& on) {
+        if (ref) ref->GhostChanged(on);
+    });
+
     qm::UIText* note = TextAt(page, "Note", "A speed run played with an assist on is marked as assisted.", 36,
-                              pal::kSlate, {0.5f, 1}, {900, 150}, {0, -540});
+                              pal::kSlate, {0.5f, 1}, {900, 150}, {0, -670});
     note->wordWrap = true;
     note->lineSpacing = 1.3f;
 
     Item back = BackButton(look, c, page);
-    Column({&speed, &invincible, &back});
+    Column({&speed, &invincible, &ghost, &back});
     AddPage(c, page, opener, speed);
 }

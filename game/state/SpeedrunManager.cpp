@@ -12,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Replay.h"
 #include "game/camera/CameraController.h"
+#include "game/player/SpeedRunGhost.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/state/AssistSettings.h"
 #include "game/state/Levels.h"
@@ -110,6 +111,7 @@ void SpeedrunManager::BeginRun(::SpeedRunType runType, double now) {
     _awaitingFirstLevel = true;
     g_recorder.reset();
     g_lastInput.reset();
+    SpeedRunGhost::RunBegan(GhostPath(runType));
 }
 
 void SpeedrunManager::StartSpeedRun(::SpeedRunType runType) {
@@ -120,7 +122,10 @@ void SpeedrunManager::StartSpeedRun(::SpeedRunType runType) {
 }
 
 void SpeedrunManager::LevelBegan(qm::World& world) {
-    if (!SpeedRunActive || !_awaitingFirstLevel) return;
+    if (!SpeedRunActive) return;
+    // Each level of a run takes its ghost track, and shows the best run's ghost when it is on.
+    world.CreateObject("SpeedRunGhost")->AddComponent<SpeedRunGhost>();
+    if (!_awaitingFirstLevel) return;
     _awaitingFirstLevel = false;
     TimeSpeedrunStarted = world.clock().unscaledTime;
     g_startFrame = static_cast<long long>(world.clock().frameCount);
@@ -185,6 +190,7 @@ void SpeedrunManager::SpeedRunEnded(bool success) {
         if (!g_lastInput->Save(ProofPath(SpeedRunType, false), &error) ||
             (NewBest && !g_lastInput->Save(ProofPath(SpeedRunType, true), &error)))
             qm::Log::Error("Speed run: the replay of the run was not saved: " + error);
+        if (NewBest) SpeedRunGhost::KeepAsBest(GhostPath(SpeedRunType));
     }
     LoadLevel(Levels::SpeedRunEndScene);
 }
@@ -197,6 +203,11 @@ std::string SpeedrunManager::ProofPath(::SpeedRunType type, bool best) {
     if (ProofFolder.empty()) return {};
     const std::string name = (best ? "best" : "last") + std::string(TypeName(type)) + ".jsonl";
     return (std::filesystem::path(ProofFolder) / name).string();
+}
+
+std::string SpeedrunManager::GhostPath(::SpeedRunType type) {
+    if (ProofFolder.empty()) return {};
+    return (std::filesystem::path(ProofFolder) / ("ghost" + std::string(TypeName(type)) + ".json")).string();
 }
 
 void SpeedrunManager::AssistUsed() {

@@ -95,6 +95,9 @@ class SpeedrunManager : public qm::Behaviour {
     // The replay file of a difficulty's best run, or of its last one ("" without a proof folder).
     static std::string ProofPath(::SpeedRunType type, bool best = true);
 
+    // The file of a difficulty's best run's ghost tracks ("" without a proof folder).
+    static std::string GhostPath(::SpeedRunType type);
+
   private:
     static inline bool _awaitingFirstLevel = false;
 };

@@ -16,12 +16,15 @@ class AssistsPanel : public qm::Behaviour {
     qm::Ref<qm::UISlider> GameSpeedSlider;
     qm::Ref<qm::UIText> GameSpeedText;
     qm::Ref<qm::UIToggle> InvincibleToggle;
+    // The speed run's ghost of the best run (off by default).
+    qm::Ref<qm::UIToggle> GhostToggle;
 
     // Shows the stored assists.
     void UpdateValues();
     // From the slider's and the toggle's value-changed events: stores and applies.
     void GameSpeedChanged(float value);
     void InvincibleChanged(bool on);
+    void GhostChanged(bool on);
 
     void OnEnable() override { UpdateValues(); }
 };

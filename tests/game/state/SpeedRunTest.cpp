@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Replay.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +28,7 @@
 #include "game/level/HealthPickup.h"
 #include "game/level/MuseumExhibit.h"
 #include "game/player/GamepadUiButton.h"
+#include "game/player/SpeedRunGhost.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
 #include "game/services/AnalyticsManager.h"
@@ -486,6 +488,75 @@ TEST_F(SpeedRun, AfterTheRunUpgradesBonusesAndUntakenChestsAreBack) {
     EXPECT_EQ(WizardManager::Instance->GetDamage(), damage);
     EXPECT_EQ(h.world().FindObjectsOfType<Hat>().size(), chests);
     EXPECT_EQ(h.world().FindObjectsOfType<HealthPickup>().size(), potions);
+}
+
+} // namespace
+
+namespace {
+
+// Walks right for `seconds` in the run's first level, then dies there.
+void WalkAndDie(Harness& h, SpeedRunType type, double seconds) {
+    EnterRun(h, type);
+    h.Press("<Keyboard>/d");
+    h.StepSeconds(seconds);
+    h.Release("<Keyboard>/d");
+    WizardLife::Instance->Die();
+    ASSERT_TRUE(StepUntilScene(h, "SpeedRunEndScene"));
+}
+
+SpeedRunGhost* Ghost(Harness& h) {
+    return h.world().FindObjectOfType<SpeedRunGhost>();
+}
+
+TEST(SpeedRunGhostOfTheBest, WalksTheBestRunsPlacesOnlyWhenSwitchedOn) {
+    qmtest::TempDir dir;
+    Harness h;
+    SpeedrunManager::ProofFolder = dir.Sub("speedruns");
+    WalkAndDie(h, SpeedRunType::Normal, 1);
+    ASSERT_TRUE(SpeedrunManager::NewBest);
+    ASSERT_TRUE(std::filesystem::exists(SpeedrunManager::GhostPath(SpeedRunType::Normal)));
+    const GhostTrack best = SpeedRunGhost::Current().Levels.at(0);
+    EXPECT_EQ(best.Level, "W01L02");
+    ASSERT_GT(best.X.size(), 5u);
+    EXPECT_GT(best.X.back(), best.X.front() + 1) << "the track follows the walk";
+
+    EXPECT_FALSE(SpeedRunGhost::Shown()) << "off by default";
+    EnterRun(h, SpeedRunType::Normal);
+    h.Step();
+    ASSERT_NE(Ghost(h), nullptr);
+    EXPECT_EQ(Ghost(h)->ghost(), nullptr) << "no ghost while the setting is off";
+    SpeedrunManager::SpeedRunActive = false;
+
+    SpeedRunGhost::SetShown(true);
+    EnterRun(h, SpeedRunType::Normal);
+    h.Step();
+    ASSERT_NE(Ghost(h), nullptr);
+    qm::SpriteRenderer* g = Ghost(h)->ghost();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->color.a, SpeedRunGhost::Alpha);
+    h.StepSeconds(0.5);
+    qm::Vec2 expected;
+    ASSERT_TRUE(SpeedRunGhost::PlaceAt(best, 0.5, expected));
+    EXPECT_NEAR(g->transform().position().x, expected.x, 0.3f);
+    EXPECT_GT(g->transform().position().x, best.X.front() + 0.3f)
+        << "the ghost walks while the wizard stands";
+    SpeedrunManager::SpeedRunActive = false;
+    SpeedrunManager::ProofFolder.clear();
+}
+
+TEST(SpeedRunGhostOfTheBest, AKeptTrackIsCheckedBeforeUse) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    for (Case c : {Case{R"({"Levels":[{"Level":"W01L02","X":[1,2],"Y":[0,0]}]})", true}, Case{"[", false},
+                   Case{R"({"Levels":[{"Level":"W01L02","X":[1,2],"Y":[0]}]})", false},
+                   Case{R"({"Levels":[{"Level":"W01L02","X":[null],"Y":[0]}]})", false},
+                   Case{R"({"Levels":[{"Level":"W01L02","X":[1e9],"Y":[0]}]})", false}}) {
+        GhostRecord r;
+        std::string why;
+        EXPECT_EQ(ReadGhostRecord(c.text, r, &why), c.ok) << c.text << ": " << why;
+    }
 }
 
 } // namespace

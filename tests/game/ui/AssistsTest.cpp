@@ -19,6 +19,7 @@
 #include "game/player/GamepadUiButton.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
+#include "game/player/SpeedRunGhost.h"
 #include "game/state/AssistSettings.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/GameSpeed.h"
@@ -123,6 +124,12 @@ TEST_P(AssistsPage, TheGameSpeedStepsByTenthsBetweenItsEndsAndInvincibilityFlips
     EXPECT_TRUE(page->InvincibleToggle->isOn());
     EXPECT_TRUE(AssistSettings::GetInvincible());
     EXPECT_EQ(qm::Store().GetInt(AssistSettings::InvincibleKey, -1), 1);
+    Press(h, d.down);
+    EXPECT_EQ(SelectedName(), "GhostRow");
+    EXPECT_FALSE(page->GhostToggle->isOn()) << "the speed run's ghost is off by default";
+    Press(h, d.choose);
+    EXPECT_TRUE(SpeedRunGhost::Shown());
+    EXPECT_EQ(qm::Store().GetInt(SpeedRunGhost::ShownKey, -1), 1);
     Press(h, d.down);
     EXPECT_EQ(SelectedName(), "BackButton");
     Press(h, d.choose);
