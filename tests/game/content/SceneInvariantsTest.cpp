@@ -232,12 +232,13 @@ MapLook LookOf(const std::string& scene) {
     return look;
 }
 
-TEST(LevelLooks, EveryLevelOfTheFirstWorldHasASkyOfItsOwnAndNoTwoLookAlike) {
+TEST(LevelLooks, EveryLevelOfTheFirstWorldHasASkyAndNearLayerOfItsOwnAndNoTwoLookAlike) {
     // So that a screenshot tells which level it is: each of the nine has its own far sky
-    // (and with it its hills), and no two share all of their layers and their ground.
+    // (and with it its hills) and its own near layer (woods, churchyard, crypt, bridge, moor),
+    // and no two share all of their layers and their ground.
     const std::vector<std::string> levels = {"W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
                                              "W01L06", "W01L07", "W01L08", "W01L09"};
-    std::map<std::string, std::string> skies;
+    std::map<std::string, std::string> skies, nears;
     std::map<std::vector<std::string>, std::string> looks;
     for (const std::string& level : levels) {
         MapLook look = LookOf(level);
@@ -245,6 +246,10 @@ TEST(LevelLooks, EveryLevelOfTheFirstWorldHasASkyOfItsOwnAndNoTwoLookAlike) {
         ASSERT_FALSE(look.ground.empty()) << level << " has no ground";
         EXPECT_EQ(skies.count(look.sky), 0u) << level << " shows the sky of " << skies[look.sky];
         skies[look.sky] = level;
+        ASSERT_GE(look.layers.size(), 2u) << level << " has no near layer in front of its sky";
+        const std::string& near = look.layers.back();
+        EXPECT_EQ(nears.count(near), 0u) << level << " shows the near layer of " << nears[near];
+        nears[near] = level;
         std::vector<std::string> all = look.layers;
         all.push_back(look.ground);
         EXPECT_EQ(looks.count(all), 0u) << level << " looks like " << looks[all];
