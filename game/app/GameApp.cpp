@@ -110,6 +110,7 @@ int RunGame(const CommandLine& cmd) {
     opts.developer = cmd.developer;
     opts.seed = cmd.seed ? *cmd.seed : (replay && replay->header.seed ? *replay->header.seed : 0);
     opts.store = qm::OpenStore(dataDir, &opts.storeNotice);
+    opts.analyticsFile = (std::filesystem::path(dataDir) / "analytics.jsonl").string();
     int code = 0;
     {
         GameSession session(std::move(opts));

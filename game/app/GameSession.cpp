@@ -1,5 +1,6 @@
 #include "game/app/GameSession.h"
 
+#include "engine/analytics/FileSink.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UISystem.h"
+#include "game/app/GameVersion.h"
 #include "game/devtools/BuildSettings.h"
 #include "game/ui/SaveNotice.h"
 
@@ -24,6 +26,10 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     qm::Random::Seed(options_.seed);
     qm::SetStore(options_.store ? std::move(options_.store) : std::make_unique<qm::MemoryStore>());
     RegisterGame();
+    if (!options_.analyticsFile.empty()) {
+        analyticsFile_ = std::make_shared<qm::analytics::FileSink>(options_.analyticsFile, kGameVersion);
+        qm::analytics::AddSink(analyticsFile_);
+    }
     qm::Resources::SetRoots({options_.paths.generated, options_.paths.content});
 
     input_ = std::make_unique<qm::InputSystem>();
@@ -52,6 +58,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 
 GameSession::~GameSession() {
     world_.reset();
+    if (analyticsFile_) qm::analytics::RemoveSink(analyticsFile_.get());
     if (qm::InputSystem::Current() == input_.get()) qm::InputSystem::SetCurrent(nullptr);
     input_.reset();
 }

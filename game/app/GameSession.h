@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/analytics/Analytics.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/GameSetup.h"
 
@@ -31,6 +32,9 @@ struct SessionOptions {
     std::unique_ptr<qm::KeyValueStore> store;
     // What opening the store has to tell the player (saving is off, the file was damaged); shown once.
     std::string storeNotice;
+    // Where the events for analytics are kept, one JSON line each; empty: nowhere (tests install their own
+    // sinks).
+    std::string analyticsFile;
     ContentPaths paths = ContentPaths::Default();
 };
 
@@ -66,6 +70,7 @@ class GameSession {
     void ConnectTyping(qm::platform::EventHandlers& handlers);
 
   private:
+    std::shared_ptr<qm::analytics::Sink> analyticsFile_;
     SessionOptions options_;
     std::string error_;
     std::unique_ptr<qm::InputSystem> input_;

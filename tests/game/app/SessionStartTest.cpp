@@ -3,9 +3,9 @@
 // nobody listening to the game's static events.
 #include <gtest/gtest.h>
 
+#include "engine/analytics/Analytics.h"
 #include "game/audio/SFXController.h"
 #include "game/player/WizardController.h"
-#include "game/services/AnalyticsManager.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/WizardManager.h"
@@ -26,7 +26,7 @@ TEST(SessionStart, FindsNothingOfTheLastSession) {
         PauseController::Paused = true;
         SpeedrunManager::SpeedRunActive = true;
         SpeedrunManager::SpeedRunType = SpeedRunType::Hardcore;
-        AnalyticsManager::Send("left_over", {});
+        qm::analytics::AddSink(std::make_shared<qm::analytics::CapturingSink>());
         GameDatamanager::AddCoins(12);
         SFXController::MasterVolume = 0.25f;
         for (qm::Event* e :
@@ -42,7 +42,7 @@ TEST(SessionStart, FindsNothingOfTheLastSession) {
     EXPECT_FALSE(SpeedrunManager::SpeedRunActive);
     EXPECT_EQ(SpeedrunManager::SpeedRunType, SpeedRunType::Normal);
     EXPECT_TRUE(SFXController::PlayedSounds().empty());
-    EXPECT_TRUE(AnalyticsManager::SentEvents().empty());
+    EXPECT_FALSE(qm::analytics::HasSinks()) << "a sink of the run before";
     EXPECT_EQ(GameDatamanager::GetCoins(), 0);
     EXPECT_EQ(SFXController::MasterVolume, 1.f);
     struct Named {

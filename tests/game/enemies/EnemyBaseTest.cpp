@@ -34,7 +34,7 @@ class Enemies : public ::testing::Test {
         repo->DeathPlantPrefab = qm::Prefab("TestPlant");
         repo->DeathButterflyPrefab = qm::Prefab("TestButterfly");
         SFXController::ClearPlayed();
-        AnalyticsManager::ClearSent();
+        qm::analytics::AddSink(sent);
     }
     // An enemy standing on the floor `dx` units from the wizard (or hanging `dy` above it).
     EnemyController* Enemy(float dx, float dy = 0, int health = 3, const char* name = "Slime") {
@@ -58,6 +58,7 @@ class Enemies : public ::testing::Test {
         return e;
     }
     Harness h;
+    std::shared_ptr<qm::analytics::CapturingSink> sent = std::make_shared<qm::analytics::CapturingSink>();
     WizardController* w = nullptr;
 };
 
@@ -139,9 +140,12 @@ TEST_F(Enemies, TheReportedNameDropsBlanksAndACopysNumber) {
                    Case{"Big Zombie", "bigzombie"}, Case{"Skeleton (3)", "skeleton"}})
         EXPECT_EQ(EnemyController::AnalyticsName(c.name), c.reported) << c.name;
     Enemy(6, 0, 1, "Big Zombie (2)")->ApplyDamage(1, false);
-    ASSERT_FALSE(AnalyticsManager::SentEvents().empty());
-    EXPECT_EQ(AnalyticsManager::SentEvents().back().name, "enemy_death");
-    EXPECT_EQ(AnalyticsManager::SentEvents().back().parameters.at(0).second, "bigzombie");
+    ASSERT_EQ(sent->Events().size(), 1u);
+    const qm::analytics::Event& e = sent->Events().back();
+    EXPECT_EQ(e.name, "enemy_death");
+    ASSERT_EQ(e.params.size(), 1u);
+    EXPECT_EQ(e.params[0].key, "name");
+    EXPECT_EQ(e.params[0].value, qm::analytics::Value(std::string("bigzombie")));
 }
 
 TEST_F(Enemies, TheDistanceRatingIsRefreshedTwiceASecond) {

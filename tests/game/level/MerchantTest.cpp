@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/analytics/Analytics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -20,7 +21,6 @@
 #include "game/npc/UpgradeShopController.h"
 #include "game/npc/Villagers.h"
 #include "game/player/WizardController.h"
-#include "game/services/AnalyticsManager.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/SpeedrunManager.h"
@@ -43,10 +43,13 @@ void MaxOut(bool health, bool damage) {
     }
 }
 
-int PotionEvents(const std::string& type) {
+// The potions reported as bought: "potion_used" with the type as its one, text, parameter.
+int PotionEvents(const qm::analytics::CapturingSink& sent, const std::string& type) {
     int n = 0;
-    for (const AnalyticsManager::Sent& e : AnalyticsManager::SentEvents())
-        if (e.name == "potion_used" && !e.parameters.empty() && e.parameters[0].second == type) ++n;
+    for (const qm::analytics::Event& e : sent.Events())
+        if (e.name == "potion_used" && e.params.size() == 1 && e.params[0].key == "type" &&
+            e.params[0].value == qm::analytics::Value(type))
+            ++n;
     return n;
 }
 
@@ -137,20 +140,21 @@ TEST_F(Wagon, APotionCostsOneHundredAndFiftyAndIsDrunkAtOnce) {
     const int health = WizardManager::Instance->SaveData().Health;
     SetCoins(149);
     SFXController::ClearPlayed();
-    AnalyticsManager::ClearSent();
+    auto sent = std::make_shared<qm::analytics::CapturingSink>();
+    qm::analytics::AddSink(sent);
     shop->BuyHealth();
     shop->BuyDamage();
     h.Step(2);
     EXPECT_EQ(GameDatamanager::GetCoins(), 149);
     EXPECT_EQ(SFXController::CountPlayed(SFXType::ShopBuy), 0) << "not even the sound";
-    EXPECT_EQ(PotionEvents("Health") + PotionEvents("Power"), 0);
+    EXPECT_EQ(PotionEvents(*sent, "Health") + PotionEvents(*sent, "Power"), 0);
     EXPECT_TRUE(h.world().FindObjectsOfType<HealthPickup>().empty());
 
     SetCoins(150);
     shop->BuyHealth();
     EXPECT_EQ(GameDatamanager::GetCoins(), 0);
     EXPECT_EQ(SFXController::CountPlayed(SFXType::ShopBuy), 1);
-    EXPECT_EQ(PotionEvents("Health"), 1);
+    EXPECT_EQ(PotionEvents(*sent, "Health"), 1);
     std::vector<HealthPickup*> potions = h.world().FindObjectsOfType<HealthPickup>();
     ASSERT_EQ(potions.size(), 1u);
     qm::Vec2 wiz = WizardController::Position();
@@ -162,7 +166,7 @@ TEST_F(Wagon, APotionCostsOneHundredAndFiftyAndIsDrunkAtOnce) {
 
     SetCoins(150);
     shop->BuyDamage();
-    EXPECT_EQ(PotionEvents("Power"), 1);
+    EXPECT_EQ(PotionEvents(*sent, "Power"), 1);
     const int damage = WizardManager::Instance->SaveData().Damage;
     h.StepSeconds(3);
     EXPECT_EQ(WizardManager::Instance->SaveData().Damage, damage + 1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analytics/Analytics.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/input/Replay.h"
@@ -31,7 +32,6 @@
 #include "game/player/SpeedRunGhost.h"
 #include "game/player/WizardController.h"
 #include "game/player/WizardLife.h"
-#include "game/services/AnalyticsManager.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/SpeedrunRecords.h"
 #include "game/state/WizardManager.h"
@@ -46,18 +46,23 @@ std::string Text(const qm::Ref<qm::UIText>& t) {
     return t ? t->text : "(none)";
 }
 
-const AnalyticsManager::Sent* LastEvent(const std::string& name) {
-    const auto& sent = AnalyticsManager::SentEvents();
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-        if (it->name == name) return &*it;
-    return nullptr;
+// What the run reports, heard from when the harness's session has begun.
+std::shared_ptr<qm::analytics::CapturingSink> Listen() {
+    auto sent = std::make_shared<qm::analytics::CapturingSink>();
+    qm::analytics::AddSink(sent);
+    return sent;
 }
 
-std::string Param(const AnalyticsManager::Sent* e, const std::string& key) {
-    if (!e) return "(no event)";
-    for (const auto& [k, v] : e->parameters)
-        if (k == key) return v;
-    return "(no " + key + ")";
+// A parameter of the last event of that name, as its type: text, an integer or a boolean.
+std::optional<qm::analytics::Value> Param(const qm::analytics::CapturingSink& sent, const std::string& name,
+                                          const std::string& key) {
+    const qm::analytics::Event* e = sent.Last(name);
+    const qm::analytics::Value* v = e ? qm::analytics::Find(*e, key) : nullptr;
+    return v ? std::optional<qm::analytics::Value>(*v) : std::nullopt;
+}
+
+qm::analytics::Value Str(const char* s) {
+    return std::string(s);
 }
 
 Door* SpeedRunDoor(qm::World& w, SpeedRunType type) {
@@ -103,6 +108,7 @@ class SpeedRun : public ::testing::Test {
         SpeedrunManager::ProofFolder.clear();
     }
     Harness h{GameScenes()};
+    std::shared_ptr<qm::analytics::CapturingSink> sent = Listen();
 };
 
 TEST_F(SpeedRun, AHardDoorStartsInTheSecondLevelWithThreeHeartsPowerTwoAndNoChestOrPotion) {
@@ -111,7 +117,7 @@ TEST_F(SpeedRun, AHardDoorStartsInTheSecondLevelWithThreeHeartsPowerTwoAndNoChes
     EXPECT_EQ(SpeedrunManager::SpeedRunType, SpeedRunType::Hard);
     ASSERT_NE(MainUIController::Instance.get(), nullptr);
     EXPECT_EQ(Text(MainUIController::Instance->SpeedRunTimeText), "00:00:00");
-    EXPECT_EQ(Param(LastEvent("speedrun_start"), "type"), "Hard");
+    EXPECT_EQ(Param(*sent, "speedrun_start", "type"), Str("Hard"));
     h.StepSeconds(1.5);
     EXPECT_EQ(WizardManager::Instance->GetHealth(), 3);
     EXPECT_EQ(WizardManager::Instance->GetDamage(), 2);
@@ -157,16 +163,17 @@ TEST_F(SpeedRun, ADeathEndsTheRunWithFailureOnTheResultScreen) {
     EXPECT_EQ(Text(r->RunTypeText), "Normal Speed Run");
     EXPECT_EQ(Text(r->LevelText), "W01L02");
     EXPECT_EQ(Text(r->TimeText), "00:00:02");
-    const AnalyticsManager::Sent* end = LastEvent("speedrun_end");
-    EXPECT_EQ(Param(end, "type"), "Normal");
-    EXPECT_EQ(Param(end, "time"), "0:2");
-    EXPECT_EQ(Param(end, "world"), "W01L02");
-    EXPECT_EQ(Param(end, "success"), "false");
+    ASSERT_NE(sent->Last("speedrun_end"), nullptr);
+    EXPECT_EQ(Param(*sent, "speedrun_end", "type"), Str("Normal"));
+    EXPECT_EQ(Param(*sent, "speedrun_end", "time"), Str("0:2"));
+    EXPECT_EQ(Param(*sent, "speedrun_end", "world"), Str("W01L02"));
+    EXPECT_EQ(Param(*sent, "speedrun_end", "success"), qm::analytics::Value(false)) << "a boolean";
     EXPECT_EQ(h.world().clock().timeScale, 1) << "the death's slow motion stays behind";
 }
 
 TEST(SpeedRunEnd, TheDevilsDeathEndsTheRunWithSuccess) {
     Harness h;
+    std::shared_ptr<qm::analytics::CapturingSink> sent = Listen();
     ASSERT_TRUE(h.Load("TestingCastle"));
     h.StepSeconds(1);
     SpeedrunManager::BeginRun(SpeedRunType::Hardcore, h.world().clock().unscaledTime);
@@ -182,7 +189,7 @@ TEST(SpeedRunEnd, TheDevilsDeathEndsTheRunWithSuccess) {
     h.Step(2);
     EXPECT_EQ(Text(SpeedRunResultController::Instance->LevelText), "GAME COMPLETE!");
     EXPECT_EQ(Text(SpeedRunResultController::Instance->RunTypeText), "Hardcore Speed Run");
-    EXPECT_EQ(Param(LastEvent("speedrun_end"), "success"), "true");
+    EXPECT_EQ(Param(*sent, "speedrun_end", "success"), qm::analytics::Value(true));
 }
 
 TEST(SpeedRunTime, IsShownAsHoursMinutesSecondsAndReportedAsMinutesAndSeconds) {

@@ -3,9 +3,9 @@
 // and their events, wearing costumes and their sprite names.
 #include <gtest/gtest.h>
 
+#include "engine/analytics/Analytics.h"
 #include "engine/json/Json.h"
 #include "game/player/WizardLife.h"
-#include "game/services/AnalyticsManager.h"
 #include "game/state/WizardManager.h"
 #include "tests/game/state/StateFixture.h"
 
@@ -221,7 +221,8 @@ TEST_F(WizardRecord, SpeedRunValuesReplaceTheRecordForTheRunOnly) {
 
 TEST_F(WizardRecord, WearingACostumeTwiceUnlocksItOnceAndNamesItsSheet) {
     WizardManager& m = MakeManager<WizardManager>();
-    AnalyticsManager::ClearSent();
+    auto sent = std::make_shared<qm::analytics::CapturingSink>();
+    qm::analytics::AddSink(sent);
     EXPECT_FALSE(m.CostumeUnlocked(5));
     m.SetCostume(5);
     m.SetCostume(5);
@@ -232,10 +233,12 @@ TEST_F(WizardRecord, WearingACostumeTwiceUnlocksItOnceAndNamesItsSheet) {
     EXPECT_EQ(m.GetCostumeSpriteName(), "wizard6");
     EXPECT_EQ(store().GetString(kKey), R"({"Health":1,"Damage":1,"Costume":5,"UnlockedCostumes":[0,5]})");
     // Each choice is reported, also a repeated one.
-    ASSERT_EQ(AnalyticsManager::SentEvents().size(), 2u);
-    for (const AnalyticsManager::Sent& e : AnalyticsManager::SentEvents()) {
+    ASSERT_EQ(sent->Events().size(), 2u);
+    for (const qm::analytics::Event& e : sent->Events()) {
         EXPECT_EQ(e.name, "wizard_selected");
-        EXPECT_EQ(e.parameters, (std::vector<std::pair<std::string, std::string>>{{"index", "5"}}));
+        ASSERT_EQ(e.params.size(), 1u);
+        EXPECT_EQ(e.params[0].key, "index");
+        EXPECT_EQ(e.params[0].value, qm::analytics::Value(std::int64_t{5})) << "an integer";
     }
 
     // Unlocked in the order worn; going back keeps them all.
@@ -255,7 +258,7 @@ TEST_F(WizardRecord, WearingACostumeTwiceUnlocksItOnceAndNamesItsSheet) {
     }
     EXPECT_EQ(qm::Log::Count(qm::LogLevel::Error, "No costume with index "), 9);
     EXPECT_EQ(store().GetString(kKey), before);
-    EXPECT_EQ(AnalyticsManager::SentEvents().size(), 5u) << "refused choices are not reported";
+    EXPECT_EQ(sent->Events().size(), 5u) << "refused choices are not reported";
 }
 
 // The shipped wardrobe: nine costumes, the first free, each one a choice —
