@@ -1,14 +1,15 @@
 #include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 
 #include "RenderDevice.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -299,6 +300,7 @@ bool RenderSystem::ReadCapture() {
     capture_ = std::move(rgb);
     captureW_ = w;
     captureH_ = h;
+    ++captureCount_;
     return true;
 }
 
@@ -315,8 +317,10 @@ bool RenderSystem::SavePNG(const std::string& path) {
         RenderFrame();
         if (!ReadCapture()) return false;
     }
-    if (stbi_write_png(path.c_str(), captureW_, captureH_, 3, capture_.data(), captureW_ * 3) == 0) {
-        Log::Error("Could not write the screenshot \"" + path + "\"");
+    const std::vector<uint8_t> png = EncodePng(captureW_, captureH_, capture_);
+    std::string why = path.empty() ? "no file name" : "the picture could not be encoded";
+    if (path.empty() || png.empty() || !ReplaceFile(path, png, &why)) {
+        Log::Error("Could not write the screenshot \"" + path + "\": " + why);
         return false;
     }
     Log::Info("Screenshot written to " + path);

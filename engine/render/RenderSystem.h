@@ -77,6 +77,8 @@ class RenderSystem : public WorldSystem {
     // The next Draw() keeps a copy of the frame it draws.
     void RequestCapture() { capturePending_ = true; }
     bool capturePending() const { return capturePending_; }
+    // How many frames have been captured so far: it grows when a requested capture was read back.
+    uint64_t captureCount() const { return captureCount_; }
     // The last captured frame, RGB, 3 bytes a pixel, rows top to bottom; false when none.
     bool CaptureRGB(int& width, int& height, std::vector<uint8_t>& rgb) const;
     // Writes the last captured frame as PNG (drawing one now when none was captured).
@@ -118,6 +120,7 @@ class RenderSystem : public WorldSystem {
     bool drawEveryFrame_ = false;
     bool capturePending_ = false;
     int captureW_ = 0, captureH_ = 0;
+    uint64_t captureCount_ = 0;
     std::vector<uint8_t> capture_;
     struct Overlay {
         uint64_t id;
