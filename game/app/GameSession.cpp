@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Resources.h"
 #include "engine/store/MemoryStore.h"
@@ -54,9 +55,13 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
             {static_cast<float>(options_.width), static_cast<float>(options_.height)});
     InstallScenes(*world_, options_.paths);
     if (!options_.storeNotice.empty()) SaveNotice::Show(*world_, options_.storeNotice);
+    // What the platform has to tell the player (where a shared picture went) is a notice of its own.
+    qm::platform::SetMessageShower(
+        [world = world_.get()](const std::string& text) { SaveNotice::Show(*world, text, "PictureNotice"); });
 }
 
 GameSession::~GameSession() {
+    qm::platform::SetMessageShower(nullptr);
     world_.reset();
     if (analyticsFile_) qm::analytics::RemoveSink(analyticsFile_.get());
     if (qm::InputSystem::Current() == input_.get()) qm::InputSystem::SetCurrent(nullptr);

@@ -40,15 +40,21 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
     TextAt(page, "Title", "PAUSED", 64, pal::kGold, top, {800, 90}, {0, -80});
 
     items.reserve(16);
-    items.push_back(Button(look, c, page, "ResumeButton", "Resume", top, {320, 96}, {-350, -200}));
-    items.push_back(Button(look, c, page, "TownButton", "Town", top, {320, 96}, {0, -200}));
-    items.push_back(Button(look, c, page, "ShopButton", "Shop", top, {320, 96}, {350, -200}));
-    Item& resume = items[items.size() - 3];
+    const qm::Vec2 wide{240, 96};
+    items.push_back(Button(look, c, page, "ResumeButton", "Resume", top, wide, {-390, -200}));
+    items.push_back(Button(look, c, page, "PhotoButton", "Photo", top, wide, {-130, -200}));
+    items.push_back(Button(look, c, page, "TownButton", "Town", top, wide, {130, -200}));
+    items.push_back(Button(look, c, page, "ShopButton", "Shop", top, wide, {390, -200}));
+    Item& resume = items[items.size() - 4];
+    Item& photo = items[items.size() - 3];
     Item& town = items[items.size() - 2];
     Item& shop = items.back();
     MainUIController* ui = &c;
     resume.button->onClick.Add(page, [ui] { ui->TogglePause(); });
     resume.menu->Press = [ui] { ui->TogglePause(); };
+    // A picture of the level as it stands, without the menu or any other UI.
+    photo.button->onClick.Add(page, [ui] { ui->TakePhoto(); });
+    photo.menu->Press = [ui] { ui->TakePhoto(); };
     town.button->onClick.Add(page, [ui] { ui->LoadTown(); });
     town.menu->Press = [ui] { ui->LoadTown(); };
     shop.button->onClick.Add(page, [ui] { ui->LoadStore(); });
@@ -105,14 +111,14 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
     TextAt(page, "Hint", "Esc or the pad's B button goes back", 32, pal::kSlate, {0.5f, 0}, {1000, 60},
            {0, 70});
 
-    Row({&resume, &town, &shop});
+    Row({&resume, &photo, &town, &shop});
     Row({&camera, &sound, &touch, &assists, &controls});
-    // Straight up and down between the two rows; the last openers go up to the shop too.
-    for (auto [a, b] : {std::pair{&resume, &camera}, std::pair{&town, &sound}, std::pair{&shop, &touch}}) {
+    // Straight up and down between the two rows; the last opener goes up to the shop too.
+    for (auto [a, b] : {std::pair{&resume, &camera}, std::pair{&photo, &sound}, std::pair{&town, &touch},
+                        std::pair{&shop, &assists}}) {
         a->menu->Down = b->gp;
         b->menu->Up = a->gp;
     }
-    assists.menu->Up = shop.gp;
     controls.menu->Up = shop.gp;
     // Volume sits between the settings and the bottom row; the bottom row's moves are the menu's own.
     for (Item* i : {&camera, &sound, &touch, &assists, &controls})

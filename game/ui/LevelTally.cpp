@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
 #include "game/state/LevelTitles.h"
@@ -74,8 +75,11 @@ void LevelTally::Finish() {
         const float step = std::round(static_cast<float>(pixelSize) * 1.5f);
         float y =
             std::round((static_cast<float>(r->screenHeight()) - step * static_cast<float>(lines.size())) / 2);
-        const qm::Color gold{0.984f, 0.949f, 0.212f, 1}, pale{0.933f, 0.765f, 0.604f, 1}; // #fbf236, #eec39a
-        const qm::Color shade{0.133f, 0.125f, 0.204f, 1};
+        // Under the level's canvas group, as the canvas's own elements are.
+        const float a = qm::GroupStateOf(*gameObject()).alpha;
+        if (a <= 0) return;
+        const qm::Color gold{0.984f, 0.949f, 0.212f, a}, pale{0.933f, 0.765f, 0.604f, a}; // #fbf236, #eec39a
+        const qm::Color shade{0.133f, 0.125f, 0.204f, a};
         for (size_t i = 0; i < lines.size(); ++i) {
             const qm::Vec2 size = d.MeasureText(lines[i], pixelSize);
             const float x = std::round((static_cast<float>(r->screenWidth()) - size.x) / 2);

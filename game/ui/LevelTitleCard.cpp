@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/state/LevelTitles.h"
 
 float LevelTitleCard::Opacity() const {
@@ -22,7 +23,8 @@ void LevelTitleCard::Start() {
     if (_text.empty() || !r || _overlay) return;
     // Over the transitions' cover (order 1000), under the save notices (2000).
     _overlay = r->AddOverlay(1500, [this, r](qm::Draw2D& d) {
-        const float a = Opacity();
+        // Under the level's canvas group, as the canvas's own elements are (a photo fades it out).
+        const float a = Opacity() * qm::GroupStateOf(*gameObject()).alpha;
         if (a <= 0) return;
         const Layout l = LayoutOn(_text, r->screenWidth(), r->screenHeight());
         d.FillRect({l.plateX, l.plateY, l.plateWidth, l.plateHeight}, {0.133f, 0.125f, 0.204f, 0.7f * a});

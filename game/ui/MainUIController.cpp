@@ -28,6 +28,7 @@
 #include "game/ui/MenuItem.h"
 #include "game/ui/MenuNavigation.h"
 #include "game/ui/PauseController.h"
+#include "game/ui/PictureShare.h"
 
 qm::Ref<MainUIController> MainUIController::Instance;
 
@@ -70,6 +71,16 @@ void MainUIController::Start() {
     SpeedrunManager::LevelBegan(world());
     InitUI();
     _fpsSince = world().clock().unscaledTime;
+}
+
+void MainUIController::TakePhoto() {
+    if (PictureShare::Busy()) return;
+    SFXController::PlaySoundFX(SFXType::SnapShot, 1);
+    StartRoutine(DoPhoto());
+}
+
+qm::Routine MainUIController::DoPhoto() {
+    return PictureShare::Take(*this, PictureShare::FadingGroup(PictureShare::LevelPhotoFile, CanvasGroup));
 }
 
 void MainUIController::InitUI() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
 
 namespace qm {
@@ -117,7 +118,10 @@ class MainUIController : public qm::Behaviour {
     void UpdateMasterVolumeSlider();
     void ShowButtonsPositionManager();
     void CloseWebKeys();
-    void TakePhoto() {}
+    // The photo button: the shutter's sound, then a picture of the level without any UI (the whole
+    // canvas group faded out for its frame) kept as quillmoor.png and handed to the share sheet; the
+    // UI comes back when the sheet answers. Nothing while a picture is being shared.
+    void TakePhoto();
     // Called by the camera's exit and entry transitions; they leave the UI as it is.
     void HideUI() {}
     void ShowUI() {}
@@ -149,6 +153,7 @@ class MainUIController : public qm::Behaviour {
     void Update() override;
 
   private:
+    qm::Routine DoPhoto();
     void MenuSteps(bool left, bool right, bool up, bool down, bool south, bool east);
     void ListenForKeyboardControl(qm::InputSystem& input);
     bool IsSelected(const GamepadUiButton* b) const;

@@ -6,9 +6,16 @@
 #include "engine/core/World.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "game/ui/PictureShare.h"
 
-SaveNotice* SaveNotice::Show(qm::World& world, const std::string& text) {
-    qm::GameObject* go = world.CreateObject("SaveNotice");
+SaveNotice* SaveNotice::Show(qm::World& world, const std::string& text, const std::string& name) {
+    if (qm::GameObject* up = world.Find(name))
+        if (auto* notice = up->GetComponent<SaveNotice>(); notice && !up->IsDestroyPending()) {
+            notice->text = text;
+            notice->_shown = 0;
+            return notice;
+        }
+    qm::GameObject* go = world.CreateObject(name);
     world.DontDestroyOnLoad(go);
     auto* notice = go->AddComponent<SaveNotice>();
     notice->text = text;
@@ -20,7 +27,7 @@ void SaveNotice::OnEnable() {
     if (!r || _overlay) return;
     // Over the canvases and over the screen transitions' cover (order 1000), which hides a scene's start.
     _overlay = r->AddOverlay(2000, [this, r](qm::Draw2D& d) {
-        if (text.empty()) return;
+        if (text.empty() || PictureShare::Capturing()) return;
         const float scale = std::max(1.f, std::floor(static_cast<float>(r->screenWidth()) / 960.f));
         const int pixelSize = static_cast<int>(16 * scale);
         const qm::Vec2 size = d.MeasureText(text, pixelSize);
