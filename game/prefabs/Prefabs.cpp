@@ -27,4 +27,5 @@ void RegisterPrefabs() {
     RegisterNpcPrefabs();
     RegisterSecretPrefabs();
     RegisterCircusPrefabs();
+    RegisterFlappyPrefabs();
 }

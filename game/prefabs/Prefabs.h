@@ -38,6 +38,8 @@ void RegisterSpeedRunPrefabs();
 void RegisterNpcPrefabs();
 // Room numbers, secret letters, the secret word's door and room, the coffee stairs.
 void RegisterSecretPrefabs();
+// The flight over the roofs and its way in.
+void RegisterFlappyPrefabs();
 
 #include "engine/core/Math.h"
 

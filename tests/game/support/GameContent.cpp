@@ -13,7 +13,8 @@ std::vector<std::string> GameSceneList() {
 }
 
 bool IsMenuScene(const std::string& scene) {
-    return scene == "SplashScreen" || scene == "Title" || scene == "Shop" || scene == "SpeedRunEndScene";
+    return scene == "SplashScreen" || scene == "Title" || scene == "Shop" || scene == "SpeedRunEndScene" ||
+           scene == "Flappy";
 }
 
 bool IsWorldActionLevel(const std::string& scene) {

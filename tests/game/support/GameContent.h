@@ -9,7 +9,7 @@
 
 HarnessOptions GameContent();
 std::vector<std::string> GameSceneList();
-// The splash screen, the title, the shop and the speed run's result: no wizard, no level UI.
+// The splash screen, the title, the shop, the speed run's result and the flight: no wizard, no level UI.
 bool IsMenuScene(const std::string& scene);
 // "WnnL01" to "WnnL09" (the tenth level of a world is its boss's room).
 bool IsWorldActionLevel(const std::string& scene);
