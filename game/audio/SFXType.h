@@ -59,9 +59,12 @@ enum class SFXType {
     Fireball,
     Vantrell,
     QuillmoorTitle,
+    FlappyFlap,
+    FlappyScore,
+    TobbinCheer,
 };
 
-inline constexpr std::array<std::string_view, 54> kSFXTypeNames = {
+inline constexpr std::array<std::string_view, 57> kSFXTypeNames = {
     "Laugh1",
     "Laugh2",
     "Laugh3",
@@ -116,6 +119,9 @@ inline constexpr std::array<std::string_view, 54> kSFXTypeNames = {
     "Fireball",
     "Vantrell",
     "QuillmoorTitle",
+    "FlappyFlap",
+    "FlappyScore",
+    "TobbinCheer",
 };
 
 inline std::string_view SFXTypeName(SFXType t) {

@@ -167,7 +167,7 @@ void FlappyGameController::StartGame() {
 
 void FlappyGameController::Jump() {
     if (qm::Rigidbody2D* body = Wizard.get()) body->SetVelocity({0, JumpForce});
-    SFXController::PlaySoundFX(SFXType::WizardJump, 1);
+    SFXController::PlaySoundFX(SFXType::FlappyFlap, 1);
 }
 
 qm::Routine FlappyGameController::DoPipes() {
@@ -183,7 +183,7 @@ qm::Routine FlappyGameController::DoPipes() {
 void FlappyGameController::Scoreed() {
     if (_dead) return;
     ++_score;
-    SFXController::PlaySoundFX(SFXType::CollectCoin, 1);
+    SFXController::PlaySoundFX(SFXType::FlappyScore, 1);
 }
 
 void FlappyGameController::Dead() {
@@ -203,7 +203,10 @@ void FlappyGameController::Dead() {
         for (qm::Transform* child : tobbin->transform().children())
             if (child->gameObject()->name() == "Cheer" || child->gameObject()->name() == "Laugh")
                 child->gameObject()->SetActive((child->gameObject()->name() == "Cheer") == _tobbinCheers);
-        if (!_tobbinCheers) SFXController::PlayRandomLaugh();
+        if (_tobbinCheers)
+            SFXController::PlaySoundFX(SFXType::TobbinCheer, 1);
+        else
+            SFXController::PlayRandomLaugh();
         qm::Transform& t = tobbin->transform();
         qm::Tween::Scale(t, {0.5f, 0.5f, 0.5f}, 0.5f).SetEase(qm::Ease::Linear).OnComplete([&t] {
             qm::Tween::PunchScale(t, {0.25f, 0.25f, 0}, 1.5f, 10, 1);

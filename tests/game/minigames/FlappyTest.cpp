@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/UIGraphic.h"
+#include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
 #include "game/minigames/FlappyDetectors.h"
 #include "game/minigames/FlappyGameController.h"
@@ -89,8 +90,10 @@ TEST_P(FlightInput, TheFirstPressOnlyStartsTheSecondJumps) {
     ASSERT_FALSE(game->gameRunning());
     EXPECT_TRUE(game->createdSections().empty()) << "no stacks before the first tap";
     const float before = Height();
+    SFXController::ClearPlayed();
     GetParam().press(h);
     EXPECT_TRUE(game->gameRunning());
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::FlappyFlap), 0);
     EXPECT_FLOAT_EQ(body->gravityScale(), game->Gravity);
     EXPECT_LE(body->velocity().y, 0) << "the first press does not jump";
     EXPECT_NEAR(Height(), before, 0.05f);
@@ -100,6 +103,7 @@ TEST_P(FlightInput, TheFirstPressOnlyStartsTheSecondJumps) {
     GetParam().press(h);
     EXPECT_NEAR(body->velocity().y, game->JumpForce, game->Gravity * 9.81f * 2 * kFrame)
         << "the second press jumps";
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::FlappyFlap), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FlightInput,
@@ -168,9 +172,11 @@ TEST_F(Flight, AGapScoresOnceAndAStackAfterwardsEndsTheFlightWithTheScoreKept) {
     qm::GameObject* first = NextSection();
     ASSERT_NE(first, nullptr);
     PlaceWizardAt(first->transform().position().y - middle);
+    SFXController::ClearPlayed();
     StepPast(first);
     EXPECT_FALSE(game->dead());
     EXPECT_EQ(game->score(), 1);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::FlappyScore), 1);
 
     qm::GameObject* second = NextSection();
     ASSERT_NE(second, nullptr);
@@ -252,8 +258,14 @@ TEST_P(TobbinMood, ShowsTheFaceForTheScore) {
     const int points = std::max(0, game->CheerScore - GetParam().belowCheer);
     for (int i = 0; i < points; ++i)
         game->Scoreed();
+    SFXController::ClearPlayed();
     game->Dead();
     EXPECT_EQ(game->tobbinCheers(), GetParam().cheers);
+    int laughs = 0;
+    for (SFXType laugh : {SFXType::Laugh1, SFXType::Laugh2, SFXType::Laugh3})
+        laughs += SFXController::CountPlayed(laugh);
+    EXPECT_EQ(laughs, GetParam().cheers ? 0 : 1);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::TobbinCheer), GetParam().cheers ? 1 : 0);
     qm::GameObject* tobbin = game->Tobbin.get();
     ASSERT_NE(tobbin, nullptr);
     for (const char* face : {"Laugh", "Cheer"}) {
