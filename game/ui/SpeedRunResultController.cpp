@@ -21,6 +21,7 @@
 #include "game/ui/MenuItem.h"
 #include "game/ui/MenuNavigation.h"
 #include "game/ui/PauseController.h"
+#include "game/ui/PictureShare.h"
 
 qm::Ref<SpeedRunResultController> SpeedRunResultController::Instance;
 
@@ -130,18 +131,11 @@ void SpeedRunResultController::BuildSplitRows() {
     }
 }
 
-void SpeedRunResultController::SetButtonsShown(bool shown) {
-    for (const qm::Ref<qm::GameObject>& b : HidableButtons)
-        if (qm::GameObject* go = b.get()) go->SetActive(shown);
-}
-
 void SpeedRunResultController::Share() {
-    if (_leaving) return;
-    // The picture is taken without the buttons; until the share layer is in the game, they
-    // come back at once.
-    SetButtonsShown(false);
-    qm::Log::Info("Share: the result picture cannot be taken on this build");
-    SetButtonsShown(true);
+    if (_leaving || PictureShare::Busy()) return;
+    // The picture shows the result without the buttons; they come back when the sheet answers.
+    StartRoutine(
+        PictureShare::Take(*this, PictureShare::HidingObjects(PictureShare::SpeedRunFile, HidableButtons)));
 }
 
 void SpeedRunResultController::Back() {

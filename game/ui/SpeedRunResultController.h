@@ -71,7 +71,6 @@ class SpeedRunResultController : public qm::Behaviour {
     void Select(GamepadUiButton* item);
 
   private:
-    void SetButtonsShown(bool shown);
     void BuildSplitRows();
     std::vector<SplitRow> _rows;
     std::optional<std::vector<double>> _bestSplits;

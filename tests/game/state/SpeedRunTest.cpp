@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Replay.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/Store.h"
@@ -255,16 +257,34 @@ TEST(SpeedRunResult, BackLeadsToTheMuseumThroughTheExitTransitionByKeyPadAndPoin
 }
 
 TEST(SpeedRunResult, SharingHidesTheButtonsOnlyForThePicture) {
+    // The picture goes to a cache folder of the test's own and to a sheet that answers at once.
+    qmtest::TempDir dir;
+    setenv("XDG_CACHE_HOME", dir.Path().c_str(), 1);
+    struct AnsweringSheet : qm::platform::ShareSheet {
+        std::vector<std::string>* files;
+        explicit AnsweringSheet(std::vector<std::string>* f) : files(f) {}
+        void Share(const std::string& file, const std::string&, qm::platform::ShareAnswer answer) override {
+            files->push_back(file);
+            answer({"Saved", ""});
+        }
+    };
     Harness h;
     ASSERT_TRUE(h.Load("SpeedRunEndScene"));
     h.Step();
+    std::vector<std::string> shared;
+    qm::platform::UseShareSheet(std::make_unique<AnsweringSheet>(&shared));
     SpeedRunResultController* r = SpeedRunResultController::Instance.get();
     ASSERT_NE(r, nullptr);
     ASSERT_FALSE(r->HidableButtons.empty());
     r->Share();
     h.Step(3);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(shared[0]).filename(), "quillmoorSpeedRun.png");
+    EXPECT_TRUE(std::filesystem::exists(shared[0]));
     for (const auto& b : r->HidableButtons)
         EXPECT_TRUE(b->activeSelf());
+    qm::platform::UseShareSheet(nullptr);
+    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(SpeedRun, AJumpOfTheDevicesClockMidRunDoesNotChangeItsTime) {
