@@ -1,44 +1,11 @@
 #include "engine/analytics/EventJson.h"
 
+#include "engine/json/Json.h"
+
 #include <cstdio>
 #include <ctime>
 
 namespace qm::analytics {
-namespace {
-
-void AppendString(const std::string& s, std::string& out) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-}
-
-} // namespace
 
 std::string IsoTime(std::int64_t unixMillis) {
     std::time_t secs = static_cast<std::time_t>(unixMillis / 1000);
@@ -57,25 +24,25 @@ std::string IsoTime(std::int64_t unixMillis) {
 
 void AppendJsonLine(const Event& event, const std::string& version, std::string& out) {
     out += "{\"event\":";
-    AppendString(event.name, out);
+    AppendJsonString(out, event.name);
     out += ",\"params\":{";
     bool first = true;
     for (const Param& p : event.params) {
         if (!first) out += ',';
         first = false;
-        AppendString(p.key, out);
+        AppendJsonString(out, p.key);
         out += ':';
         if (const auto* s = std::get_if<std::string>(&p.value))
-            AppendString(*s, out);
+            AppendJsonString(out, *s);
         else if (const auto* i = std::get_if<std::int64_t>(&p.value))
             out += std::to_string(*i);
         else
             out += std::get<bool>(p.value) ? "true" : "false";
     }
     out += "},\"time\":";
-    AppendString(IsoTime(event.unixMillis), out);
+    AppendJsonString(out, IsoTime(event.unixMillis));
     out += ",\"version\":";
-    AppendString(version, out);
+    AppendJsonString(out, version);
     out += '}';
 }
 

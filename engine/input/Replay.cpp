@@ -1,5 +1,7 @@
 #include "engine/input/Replay.h"
 
+#include "engine/json/Json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -181,39 +183,6 @@ void AppendNumber(std::string& out, float v) {
     out.append(buf, result.ptr);
 }
 
-void AppendString(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
 std::string ParseErrorText(const std::exception& e) {
     std::string what = e.what();
     auto column = what.find(", column ");
@@ -308,7 +277,7 @@ std::string Replay::ToText() const {
     if (header.seed) out += ", \"seed\": " + std::to_string(*header.seed);
     if (!header.scene.empty()) {
         out += ", \"scene\": ";
-        AppendString(out, header.scene);
+        AppendJsonString(out, header.scene);
     }
     if (header.width && header.height) {
         out += ", \"width\": " + std::to_string(*header.width) +
@@ -318,7 +287,7 @@ std::string Replay::ToText() const {
         out += ", \"devices\": [";
         for (std::size_t i = 0; i < header.devices->size(); ++i) {
             if (i > 0) out += ", ";
-            AppendString(out, DeviceName((*header.devices)[i]));
+            AppendJsonString(out, DeviceName((*header.devices)[i]));
         }
         out += "]";
     }
@@ -330,7 +299,7 @@ std::string Replay::ToText() const {
             out += ", \"set\": {";
             for (std::size_t i = 0; i < line.sets.size(); ++i) {
                 if (i > 0) out += ", ";
-                AppendString(out, ControlPath(line.sets[i].control));
+                AppendJsonString(out, ControlPath(line.sets[i].control));
                 out += ": ";
                 AppendNumber(out, line.sets[i].value);
             }
@@ -352,7 +321,7 @@ std::string Replay::ToText() const {
                     AppendNumber(out, t.y);
                 }
                 out += ", \"phase\": ";
-                AppendString(out, TouchPhaseName(t.phase));
+                AppendJsonString(out, TouchPhaseName(t.phase));
                 out += "}";
             }
             out += "]";

@@ -50,11 +50,7 @@ void JsonWriter::EndArray() {
     out_ += ']';
 }
 
-namespace {
-// Quotes and escapes a string. Plain printable ASCII (member names, most values) is copied straight;
-// anything else goes through the library: quotes, backslashes and control characters escaped, UTF-8 kept as
-// is, and bytes that are not valid UTF-8 replaced by U+FFFD so that the text always parses again.
-void AppendString(std::string& out, std::string_view v) {
+void AppendJsonString(std::string& out, std::string_view v) {
     bool plain = true;
     for (const char c : v)
         plain = plain && c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
@@ -66,14 +62,13 @@ void AppendString(std::string& out, std::string_view v) {
         out += json(std::string(v)).dump(-1, ' ', false, json::error_handler_t::replace);
     }
 }
-} // namespace
 
 void JsonWriter::Key(std::string_view name) {
     Frame& f = frames_.back();
     if (!f.empty) out_ += ',';
     f.empty = false;
     NewLine();
-    AppendString(out_, name);
+    AppendJsonString(out_, name);
     out_ += style_ == JsonStyle::Indented ? ": " : ":";
 }
 
@@ -132,7 +127,7 @@ void JsonWriter::Double(double v) {
 
 void JsonWriter::String(std::string_view v) {
     BeforeValue();
-    AppendString(out_, v);
+    AppendJsonString(out_, v);
 }
 
 // ---------------------------------------------------------------- reading

@@ -42,6 +42,10 @@ enum class JsonStyle {
 };
 
 // Streams JSON text. Values inside an object must each follow a Key().
+// Appends `v` to `out` as a JSON string: quoted, with quotes, backslashes and control characters escaped,
+// UTF-8 kept as is and bytes that are not valid UTF-8 replaced by U+FFFD, so the text always parses again.
+void AppendJsonString(std::string& out, std::string_view v);
+
 class JsonWriter {
   public:
     explicit JsonWriter(JsonStyle style = JsonStyle::Compact) : style_(style) {}
