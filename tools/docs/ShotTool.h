@@ -30,6 +30,21 @@ inline bool ParseScreenSize(const char* tool, const char* arg, int& w, int& h) {
     return false;
 }
 
+// The command line "OUT_DIR [WxH]" (1920 x 1080 unless given), then the headless start. Returns 0
+// with `dir`, `w` and `h` set, or, after one line saying what is wrong, the code for main to exit with.
+inline int StartWithDirAndSize(const char* tool, int argc, char** argv, std::string& dir, int& w, int& h) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: qm_%s OUT_DIR [WxH]\n", tool);
+        return 2;
+    }
+    dir = argv[1];
+    w = 1920;
+    h = 1080;
+    if (argc > 2 && !ParseScreenSize(tool, argv[2], w, h)) return 2;
+    if (!StartHeadless(tool)) return 1;
+    return 0;
+}
+
 inline bool CaptureTo(GameSession& session, const std::string& file) {
     qm::RenderSystem* render = session.render();
     render->RequestCapture();

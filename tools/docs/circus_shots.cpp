@@ -99,14 +99,9 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: qm_circus_shots OUT_DIR [WxH]\n");
-        return 2;
-    }
-    std::string dir = argv[1];
-    int w = 1920, h = 1080;
-    if (argc > 2 && !shots::ParseScreenSize("circus_shots", argv[2], w, h)) return 2;
-    if (!shots::StartHeadless("circus_shots")) return 1;
+    std::string dir;
+    int w = 0, h = 0;
+    if (int code = shots::StartWithDirAndSize("circus_shots", argc, argv, dir, w, h)) return code;
     const std::vector<Shot> shots = {
         {"panel", nullptr, 10},
         {"chase", Chase, 2},

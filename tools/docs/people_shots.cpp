@@ -68,14 +68,9 @@ bool Take(int w, int h, const Shot& shot, const std::string& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: qm_people_shots OUT_DIR [WxH]\n");
-        return 2;
-    }
-    std::string dir = argv[1];
-    int w = 1920, h = 1080;
-    if (argc > 2 && !shots::ParseScreenSize("people_shots", argv[2], w, h)) return 2;
-    if (!shots::StartHeadless("people_shots")) return 1;
+    std::string dir;
+    int w = 0, h = 0;
+    if (int code = shots::StartWithDirAndSize("people_shots", argc, argv, dir, w, h)) return code;
     const float spawn = __builtin_nanf("");
     const std::vector<Shot> shots = {
         {"town_start", "Town", 5.6f, 90},

@@ -112,14 +112,9 @@ void TypeHalfThePhrase(GameSession& s) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: qm_secret_shots OUT_DIR [WxH]\n");
-        return 2;
-    }
-    std::string dir = argv[1];
-    int w = 1920, h = 1080;
-    if (argc > 2 && !shots::ParseScreenSize("secret_shots", argv[2], w, h)) return 2;
-    if (!shots::StartHeadless("secret_shots")) return 1;
+    std::string dir;
+    int w = 0, h = 0;
+    if (int code = shots::StartWithDirAndSize("secret_shots", argc, argv, dir, w, h)) return code;
     const std::vector<Shot> shots = {
         {"room_numbers", "LevelSelectW01", nullptr, 0, false, FindTwoSecrets, 60},
         {"letter_unseen", "W01L01", "SecretLetter", -1.75f, false, nullptr, 170},
