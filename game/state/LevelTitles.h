@@ -28,6 +28,26 @@ constexpr std::string_view LevelTitle(Levels level) {
         return "The High Moor";
     case Levels::W01L10:
         return "The Knight's Keep";
+    case Levels::W02L01:
+        return "The Circus Gate";
+    case Levels::W02L02:
+        return "Tent Row";
+    case Levels::W02L03:
+        return "The Menagerie";
+    case Levels::W02L04:
+        return "The High Wire";
+    case Levels::W02L05:
+        return "Cannon Alley";
+    case Levels::W02L06:
+        return "The Ring of Fire";
+    case Levels::W02L07:
+        return "Under the Big Top";
+    case Levels::W02L08:
+        return "The Trailer Yard";
+    case Levels::W02L09:
+        return "The Midnight Parade";
+    case Levels::W02L10:
+        return "The Hollow Oak";
     default:
         return {};
     }

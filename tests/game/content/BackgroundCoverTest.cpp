@@ -22,7 +22,7 @@
 namespace {
 
 struct CoverCase {
-    const char* level;
+    std::string level;
     int width, height;
 };
 
@@ -84,14 +84,15 @@ TEST_P(BackgroundCover, EveryLayerSpansTheWidestViewWhereverTheWizardIs) {
 
 std::vector<CoverCase> Cases() {
     std::vector<CoverCase> out;
-    for (const char* level :
-         {"W01L01", "W01L02", "W01L03", "W01L04", "W01L05", "W01L06", "W01L07", "W01L08", "W01L09"})
+    for (const std::string& level : GameSceneList()) {
+        if (!IsWorldActionLevel(level)) continue;
         for (auto [w, hgt] : {std::pair{1920, 1080}, std::pair{2340, 1080}})
             out.push_back({level, w, hgt});
+    }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstWorld, BackgroundCover, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(WorldLevels, BackgroundCover, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CoverCase>& info) {
                              return std::string(info.param.level) + "_" + std::to_string(info.param.width);
                          });

@@ -15,12 +15,11 @@
 
 namespace {
 
-// The scenes that must be finishable: the intro, world one's action levels and its boss's hall.
+// The scenes that must be finishable: the intro, every world's action levels and its boss's hall.
 std::vector<std::string> FinishableScenes() {
     std::vector<std::string> out;
     for (const std::string& s : GameSceneList())
-        if (s == "Intro" || s == "W01L10" || (IsWorldActionLevel(s) && s.rfind("W01", 0) == 0))
-            out.push_back(s);
+        if (s == "Intro" || IsWorldLevel(s)) out.push_back(s);
     return out;
 }
 

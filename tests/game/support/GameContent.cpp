@@ -2,6 +2,8 @@
 
 #include "game/app/GameSetup.h"
 
+#include <cctype>
+
 HarnessOptions GameContent() {
     HarnessOptions o;
     o.fixtures = false;
@@ -19,4 +21,9 @@ bool IsMenuScene(const std::string& scene) {
 
 bool IsWorldActionLevel(const std::string& scene) {
     return scene.size() == 6 && scene[0] == 'W' && scene[3] == 'L' && scene.substr(4) != "10";
+}
+
+bool IsWorldLevel(const std::string& scene) {
+    return scene.size() == 6 && scene[0] == 'W' && scene[3] == 'L' && std::isdigit(scene[1]) &&
+           std::isdigit(scene[2]) && std::isdigit(scene[4]) && std::isdigit(scene[5]);
 }

@@ -13,3 +13,5 @@ std::vector<std::string> GameSceneList();
 bool IsMenuScene(const std::string& scene);
 // "WnnL01" to "WnnL09" (the tenth level of a world is its boss's room).
 bool IsWorldActionLevel(const std::string& scene);
+// Any level of a world, "WnnL01" to "WnnL10".
+bool IsWorldLevel(const std::string& scene);
