@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -200,10 +201,29 @@ TEST(MusicErrors, BadUsageExitsWithTwo) {
     EXPECT_NE(missing.output.find("/nonexistent/none.score: cannot open the score"), std::string::npos);
 }
 
+nlohmann::json MusicTable() {
+    std::ifstream in(QM_MUSIC_TABLE);
+    EXPECT_TRUE(in) << QM_MUSIC_TABLE;
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Every score the music table names as a level's ambience.
+std::set<std::string> AmbienceLoops() {
+    std::set<std::string> names;
+    const nlohmann::json table = MusicTable();
+    if (!table.is_object() || !table.contains("levels")) return names;
+    for (const auto& [level, entry] : table["levels"].items())
+        if (entry.is_object() && entry.contains("ambience") && entry["ambience"].is_string())
+            names.insert(entry["ambience"].get<std::string>());
+    return names;
+}
+
 // The game's own songs and ambience loops: every score renders, lasts as long as a song (or an
 // ambience loop) should, stays under -1 dBFS and crosses its loop point without a click.
 TEST(MusicContent, EveryScoreRendersASeamlessLoopOfTheRightLength) {
-    const std::set<std::string> ambience = {"Rain", "Wind"};
+    const std::set<std::string> ambience = AmbienceLoops();
+    EXPECT_TRUE(ambience.count("Rain") && ambience.count("Wind") && ambience.count("Circus"))
+        << "the town's, the moor's and the circus's ambience are played";
     int count = 0;
     for (const auto& entry : fs::directory_iterator(QM_MUSIC_SCORES)) {
         if (entry.path().extension() != ".score") continue;
@@ -253,9 +273,8 @@ TEST(MusicRender, ASilentGapAtTheLoopPointIsRefused) {
 }
 
 TEST(MusicContent, TableGivesEveryLevelAnExistingSongAndAmbience) {
-    std::ifstream in(QM_MUSIC_TABLE);
-    ASSERT_TRUE(in) << QM_MUSIC_TABLE;
-    const auto table = nlohmann::json::parse(in);
+    const auto table = MusicTable();
+    ASSERT_TRUE(table.is_object()) << QM_MUSIC_TABLE;
     const auto exists = [](const nlohmann::json& name) {
         return name.is_string() &&
                fs::exists(fs::path(QM_MUSIC_SCORES) / (name.get<std::string>() + ".score"));
@@ -274,6 +293,68 @@ TEST(MusicContent, TableGivesEveryLevelAnExistingSongAndAmbience) {
     }
     for (const auto& [name, entry] : levels.items())
         EXPECT_TRUE(LevelFromName(name)) << name << " is no level";
+}
+
+// A world's room and its levels play the world's song under its ambience, so a level keeps the
+// song running as the wizard walks in from the room; its boss's arena plays the boss music (and,
+// naming no ambience, keeps the world's).
+TEST(MusicContent, EachWorldsRoomAndLevelsShareItsSongAndAmbience) {
+    const auto table = MusicTable();
+    ASSERT_TRUE(table.is_object() && table.contains("levels"));
+    const auto& levels = table["levels"];
+    struct World {
+        int number;
+        const char* song;
+        const char* ambience; // "" for none
+        std::set<int> bossLevels;
+    };
+    for (const World& w : {World{1, "World1", "Wind", {10}}, World{2, "World2", "Circus", {10}},
+                           World{3, "World3", "Wind", {10}}, World{4, "World4", "", {1, 10}}}) {
+        const std::string world = "W0" + std::to_string(w.number);
+        std::vector<std::string> scenes = {"LevelSelect" + world};
+        for (int i = 1; i <= 10; ++i)
+            scenes.push_back(world + (i < 10 ? "L0" : "L") + std::to_string(i));
+        for (std::size_t i = 0; i < scenes.size(); ++i) {
+            const std::string& name = scenes[i];
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(levels.contains(name));
+            const auto& entry = levels[name];
+            if (w.bossLevels.count(static_cast<int>(i))) {
+                EXPECT_EQ(entry.value("song", ""), "Boss");
+                EXPECT_FALSE(entry.contains("ambience"));
+                continue;
+            }
+            EXPECT_EQ(entry.value("song", ""), w.song);
+            EXPECT_EQ(entry.value("ambience", ""), w.ambience);
+        }
+    }
+}
+
+// An ambience lies under the song it is heard with: its loudness, taken with the table's volume
+// for it, at least 3 dB under the song's.
+TEST(MusicContent, EveryAmbienceIsHeardUnderItsLevelsSong) {
+    const auto table = MusicTable();
+    ASSERT_TRUE(table.is_object() && table.contains("levels"));
+    std::map<std::string, double> lufs;
+    const auto loudness = [&](const std::string& name) {
+        auto it = lufs.find(name);
+        if (it != lufs.end()) return it->second;
+        const double l = Measure(Render(LoadScore(fs::path(QM_MUSIC_SCORES) / (name + ".score")))).lufs;
+        lufs[name] = l;
+        return l;
+    };
+    int checked = 0;
+    for (const auto& [level, entry] : table["levels"].items()) {
+        if (!entry.contains("ambience") || !entry.contains("song")) continue;
+        SCOPED_TRACE(level);
+        const std::string song = entry["song"].get<std::string>(),
+                          ambience = entry["ambience"].get<std::string>();
+        const double songDb = loudness(song) + 20 * std::log10(entry.value("volume", 0.8));
+        const double ambienceDb = loudness(ambience) + 20 * std::log10(entry.value("ambienceVolume", 0.6));
+        EXPECT_LE(ambienceDb, songDb - 3.0) << ambience << " under " << song;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace
