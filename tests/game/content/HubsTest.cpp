@@ -9,11 +9,14 @@
 
 #include "game/devtools/WizardTestHelper.h"
 #include "game/level/Door.h"
+#include "game/minigames/CircusLevelController.h"
+#include "game/minigames/LevelGenerator.h"
 #include "game/player/WizardController.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/LevelTally.h"
 #include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
+#include "tests/game/support/RouteBot.h"
 
 namespace {
 
@@ -66,6 +69,54 @@ TEST_F(Hubs, ANewGameWalksFromTheIntroIntoTheSecondLevel) {
     UseDoorTo(Levels::LevelSelectW01);
     EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W01L02));
     UseDoorTo(Levels::W01L02);
+}
+
+// The circus's midway: its ten level doors, each open once its level is, the booth of the
+// circus chase, whose course runs east out of the ring and is run there to its finish, and
+// the door back to the town.
+TEST_F(Hubs, TheMidwayHasTheSecondWorldsDoorsTheChaseAndTheWayBack) {
+    ASSERT_TRUE(h.Load("LevelSelectW02"));
+    for (Levels l : {Levels::W02L01, Levels::W02L02, Levels::W02L03})
+        LevelManager::Instance->UnlockLevel(l);
+    ASSERT_TRUE(h.Load("LevelSelectW02"));
+    h.StepSeconds(1);
+    for (int n = 1; n <= 10; ++n) {
+        const auto level = static_cast<Levels>(static_cast<int>(Levels::W02L01) + n - 1);
+        SCOPED_TRACE(NameOfLevel(level));
+        Door* door = nullptr;
+        for (Door* d : h.world().FindObjectsOfType<Door>())
+            if (d->LeadsTo == level) door = d;
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->Unlocks, Levels::None);
+        EXPECT_EQ(door->Locked(), n > 3);
+        EXPECT_EQ(door->lockSign()->activeSelf(), n > 3);
+    }
+
+    CircusLevelController* chase = CircusLevelController::Instance.get();
+    ASSERT_NE(chase, nullptr);
+    const qm::Vec3 start = chase->transform().position();
+    RouteBot walk(h, {RouteStep{RouteStep::Go, {start.x, start.y}, 0, 1}});
+    for (int i = 0; i < 30 * 60 && !chase->panelShown(); ++i)
+        walk.Step();
+    ASSERT_TRUE(chase->panelShown()) << "walking into the booth opens the chase's panel, " << walk.Where();
+    h.Tap("<Keyboard>/enter"); // the first course
+    h.Step();
+    ASSERT_TRUE(chase->running());
+    LevelGenerator* course = CircusLevelController::levelGenerator.get();
+    ASSERT_NE(course, nullptr);
+    std::string error;
+    auto run = ParseRoute(
+        "go " + std::to_string(course->FinishX(3) + 12) + " " + std::to_string(start.y) + "\n", &error);
+    ASSERT_TRUE(run) << error;
+    RouteBot runner(h, *run);
+    for (int i = 0; i < 60 * 60 && chase->running(); ++i)
+        runner.Step();
+    EXPECT_FALSE(chase->running()) << runner.Where();
+    ASSERT_TRUE(CircusLevelController::circusSuccessPanel &&
+                CircusLevelController::circusSuccessPanel->activeInHierarchy())
+        << "the course laid east of the ring is run to its finish, " << runner.Where();
+    chase->Leave();
+    UseDoorTo(Levels::Town);
 }
 
 // The intro's tunnel runs under a low roof to its mouth at x 55, over a drop; five tiles

@@ -103,9 +103,11 @@ TEST(SecretLetterPlan, AWalkThroughEachHollowLightsItsLetter) {
     }
 }
 
-TEST(RoomNumberSigns, EveryLevelDoorOfTheFirstRoomHasItsNumber) {
+class RoomNumberSigns : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoomNumberSigns, EveryLevelDoorOfTheRoomHasItsNumber) {
     Harness h(GameContent());
-    ASSERT_TRUE(h.Load("LevelSelectW01"));
+    ASSERT_TRUE(h.Load(GetParam()));
     int doors = 0;
     for (Door* d : h.world().FindObjectsOfType<Door>()) {
         const int index = RoomNumberController::NumberIndex(d->LeadsTo);
@@ -121,6 +123,11 @@ TEST(RoomNumberSigns, EveryLevelDoorOfTheFirstRoomHasItsNumber) {
     }
     EXPECT_EQ(doors, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomNumberSigns, ::testing::Values("LevelSelectW01", "LevelSelectW02"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(TownSecrets, TheTownHasTheSecretWordsDoorItsRoomAndTheCoffeeStairs) {
     Harness h(GameContent());
