@@ -42,8 +42,9 @@ Header keys:
               characters win over the built-in ones below.
 
 Grid characters:
-  #  ground (turf in world one, cobbles in the town: the tileset above) and B  graveyard
-     stone brick (the tileset graveyard_ground); the tiles
+  #  ground (turf in world one, cobbles in the town, sawdust in the circus: the tileset
+     above), B  graveyard stone brick (the tileset graveyard_ground) and -  the circus ring's
+     striped kerb (circus_ground; one tile wide, a striped tent pole); the tiles
      are chosen from the neighbours (edges, outer and inner corners, one-tile platforms and
      pillars), as the tileset's notes say; any two ground characters join. Where the tileset
      has deep earth (earth_roots, earth_strata, earth_deep, earth_deepest), the fill darkens
@@ -57,7 +58,16 @@ Grid characters:
      + cross  j leaning headstone  i obelisk  F iron railing (a run)  b bush  k stump
      z skull and stones  q lantern post  Y dead tree
      (town)  l lamp post  x crate  u barrel
-     A piece bigger than a tile stands with its bottom middle on its cell.
+     (circus, the tileset circus_deco)  A striped tent (5 x 4)  { the big top (7 x 5)
+     ] painted wagon (4 x 3)  [ animal cage on wheels (3 x 2)  ( ticket booth (2 x 3)
+     ) board of posters (2 x 2)  | striped tent pole (4 tall)  _ the ring's low kerb (a run)
+     V string of pennants (a run, hanging from the top of its cells)  " string of paper
+     lanterns (a run, hanging)  ; bucket  : bale of hay
+     A piece bigger than a tile stands with its bottom middle on its cell. The sketch's `deco`
+     tileset answers for every character whose frame (or piece, or run) it has, the named
+     tileset only for the rest: with `deco: circus_deco` the tufts are straw, s a sandbag, m
+     a juggling pin, f a popcorn box, h a coil of rope, p a red sign, g the elephant's
+     stool, q a lantern on its post, F a rope barrier, x and u the circus's crate and barrel.
 Buildings characters ([buildings] grid, layer "Buildings"; the fronts are cut in the same
 way as the ground, by their neighbours):
   H wooden house front  S stone wall  O lit window  Q dark window (in the wall around them)
@@ -84,7 +94,7 @@ ART_DIR = os.path.join(REPO, "content", "art")
 VIEW_W, VIEW_H, VIEW_SLACK = 60, 23, 3
 
 # Ground characters and the tileset of their material (None: the sketch's `tileset`).
-MATERIALS = {"#": None, "B": "graveyard_ground"}
+MATERIALS = {"#": None, "B": "graveyard_ground", "-": "circus_ground"}
 GROUND_ROLES = ["corner_tl", "top", "corner_tr", "platform_l", "platform_m", "platform_r", "block",
                 "left", "fill", "right", "inner_tl", "inner_tr", "inner_t2", "pillar_top", "corner_bl",
                 "bottom", "corner_br", "inner_bl", "inner_br", "inner_b2", "pillar_mid", "pillar_bottom"]
@@ -109,6 +119,10 @@ DECO = {
     "k": ("graveyard_deco", "stump"), "z": ("graveyard_deco", "skull_stones"), "q": ("graveyard_deco", "lantern"),
     "Y": ("graveyard_deco", "deadtree"),
     "l": ("town_buildings", "lamppost"), "x": ("town_buildings", "crate"), "u": ("town_buildings", "barrel"),
+    "A": ("circus_deco", "tent"), "{": ("circus_deco", "bigtop"), "]": ("circus_deco", "wagon"),
+    "[": ("circus_deco", "cage"), "(": ("circus_deco", "booth"), ")": ("circus_deco", "posters"),
+    "|": ("circus_deco", "pole"), "_": ("circus_deco", "kerb_"), "V": ("circus_deco", "bunting_"),
+    '"': ("circus_deco", "lights_"), ";": ("circus_deco", "bucket"), ":": ("circus_deco", "hay"),
 }
 # The buildings grid: character -> what it is.
 WALLS = {"H": "wood", "S": "stone"}
@@ -243,6 +257,12 @@ class Tileset:
         if name not in self.ids:
             raise SketchError(f"the tileset {self.name} has no tile {name!r}")
         return self.ids[name]
+
+    def has(self, name):
+        """Whether the set draws the decoration `name`: a frame, a piece or (NAME_) a run."""
+        if name.endswith("_"):
+            return name + "1" in self.ids
+        return name in self.ids or name in self.pieces
 
     def gid(self, name):
         return self.first + self.id(name)
@@ -532,7 +552,8 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
 
     def place_deco(x, y, c):
         ts_name, name = DECO[c]
-        ts = tileset(ts_name or deco_name)
+        own = tileset(deco_name)
+        ts = own if ts_name is None or own.has(name) else tileset(ts_name)
         if name.endswith("_"):
             same = lambda dx: 0 <= x + dx < w and grid[y][x + dx] == c
             part = "m" if same(-1) and same(1) else "r" if same(-1) else "l" if same(1) else "1"

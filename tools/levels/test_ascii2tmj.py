@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks of the map tool's rules that the maps alone do not show: where the back wall goes,
-where a background picture sits, how the earth darkens with depth, and which sketch lines it
-refuses."""
+where a background picture sits, how the earth darkens with depth, which tiles the decoration
+characters place, and which sketch lines it refuses."""
 import os
 import sys
 import tempfile
@@ -209,6 +209,77 @@ class Pieces(unittest.TestCase):
         self.assertEqual(sorted(o["type"] for o in objs),
                          ["LevelUISpawner", "MainCamera", "MaterialsRepo", "Spikes"])
         self.assertIn("backgroundcolor", m)
+
+
+class CircusDecorations(unittest.TestCase):
+    """The circus's characters, and a deco tileset answering for the built-in ones it draws."""
+
+    def build(self, header, grid):
+        with tempfile.TemporaryDirectory() as d:
+            sketch = os.path.join(d, "Deco.txt")
+            with open(sketch, "w") as f:
+                f.write(header + "\n\n" + "\n".join(grid) + "\n")
+            parsed = ascii2tmj.parse(sketch)
+        scenes = os.path.join(ascii2tmj.REPO, "content", "scenes")
+        m = ascii2tmj.build("Deco", *parsed, scenes, seed=1)
+        return m, scenes
+
+    def names(self, header, grid, layer="Deco"):
+        """{(x, y): (tileset, frame name)} of the layer's cells."""
+        m, scenes = self.build(header, grid)
+        sets = sorted(((t["firstgid"], t["source"].split("/")[-1][:-4]) for t in m["tilesets"]), reverse=True)
+        data = next(l for l in m["layers"] if l["name"] == layer)["data"]
+        w = m["width"]
+        out = {}
+        for i, gid in enumerate(data):
+            if gid:
+                first, name = next((f, n) for f, n in sets if f <= gid)
+                ts = ascii2tmj.Tileset(scenes, "tilesets", name)
+                out[(i % w, i // w)] = (name, ts.names[gid - first])
+        return out
+
+    def test_each_circus_character_places_its_piece_standing_on_its_cell(self):
+        # character, piece, its size in tiles (a run's cell is one tile)
+        cases = [("A", "tent", 5, 4), ("{", "bigtop", 7, 5), ("]", "wagon", 4, 3), ("[", "cage", 3, 2),
+                 ("(", "booth", 2, 3), (")", "posters", 2, 2), ("|", "pole", 1, 4), (";", "bucket", 1, 1),
+                 (":", "hay", 1, 1)]
+        for c, piece, pw, ph in cases:
+            with self.subTest(character=c):
+                grid = ["." * 11] * 5 + ["....." + c + "....."] + ["#" * 11]
+                cells = self.names("tileset: circus_earth\ndeco: circus_deco", grid)
+                want = {}
+                for cy in range(ph):
+                    for cx in range(pw):
+                        frame = piece if pw == ph == 1 else f"{piece}-x{cx}-y{cy}"
+                        want[(5 - (pw - 1) // 2 + cx, 5 - (ph - 1) + cy)] = ("circus_deco", frame)
+                self.assertEqual(cells, want)
+
+    def test_the_strings_and_the_kerb_are_runs(self):
+        for c, run in (("V", "bunting_"), ('"', "lights_"), ("_", "kerb_")):
+            with self.subTest(character=c):
+                cells = self.names("deco: circus_deco", [c * 3 + "." + c, "#####"])
+                self.assertEqual([cells[(x, 0)][1] for x in (0, 1, 2, 4)],
+                                 [run + "l", run + "m", run + "r", run + "1"])
+
+    def test_the_deco_tileset_answers_for_the_built_in_characters_it_draws(self):
+        grid = ["xu.q.t.F", "########"]
+        # x, u, q, t, F: (tileset, frame) under each deco set
+        cases = [("deco: circus_deco", [("circus_deco", "crate"), ("circus_deco", "barrel"),
+                                        ("circus_deco", "lantern-x0-y1"), ("circus_deco", "tuft"),
+                                        ("circus_deco", "fence_1")]),
+                 ("", [("town_buildings", "crate"), ("town_buildings", "barrel"),
+                       ("graveyard_deco", "lantern-x0-y1"), ("moor_deco", "tuft"), ("graveyard_deco", "fence_1")])]
+        for header, want in cases:
+            with self.subTest(header=header or "the default deco"):
+                cells = self.names(header, grid)
+                self.assertEqual([cells[(x, 0)] for x in (0, 1, 3, 5, 7)], want)
+
+    def test_the_rings_kerb_is_a_ground_of_its_own_that_joins_the_sawdust(self):
+        cells = self.names("tileset: circus_earth", ["..---..", "#######"], layer="Ground")
+        self.assertEqual([cells[(x, 0)] for x in (2, 3, 4)],
+                         [("circus_ground", "corner_tl"), ("circus_ground", "top"), ("circus_ground", "corner_tr")])
+        self.assertEqual(cells[(3, 1)][0], "circus_earth")
+        self.assertEqual(cells[(0, 1)], ("circus_earth", "top"))
 
 
 if __name__ == "__main__":
