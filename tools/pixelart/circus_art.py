@@ -655,28 +655,48 @@ def cage_wagon(cv, x, base, w=70, h=44, eyes="F"):
     cv.put(x + w // 2 + 1, top + 20, eyes)
 
 
+def stable_tent(cv, x0, x1, base, h):
+    """The menagerie's long stable tent: a ridge roof on a row of poles, its sides rolled up, a
+    scalloped edge along the eaves."""
+    ridge, eave = base - h, base - h * 0.5
+    cv.poly([(x0, eave), (x0 + 30, ridge), (x1 - 30, ridge), (x1, eave)])
+    for x in range(int(x0), int(x1) + 1):
+        d = 3 * math.sin(math.pi * ((x - x0) % 12) / 12)
+        for y in range(int(eave), int(eave + 2 + d)):
+            cv.put(x, y, "o")
+    for px in range(int(x0) + 6, int(x1), 34):
+        cv.rect(px, ridge + 4, px + 3, base)
+    cv.rect(x0 + 30, ridge - 10, x0 + 32, ridge)
+    cv.rect(x1 - 32, ridge - 10, x1 - 30, ridge)
+    for fx in (x0 + 32, x1 - 30):
+        cv.poly([(fx, ridge - 10), (fx + 8, ridge - 8), (fx, ridge - 6)])
+    for k in range(int(x0) + 40, int(x1) - 30, 12):  # the canvas's seams, a shade lighter
+        for y in range(int(ridge) + 3, int(eave) - 1, 2):
+            cv.put(k - (y - ridge) * 0.3, y, "p")
+
+
 def near_menagerie():
     """The menagerie: cage wagons with eyes in the dark, an elephant, hay and a trough."""
     G = 134
     cv = Canvas(512, 208, wrap=True)
     ground_line(cv, G, ((2, 2, 0.3),))
-    backdrop_tents(cv, G, [(200, 170, 120), (450, 110, 90)])
-    cage_wagon(cv, 20, G + 2, 72, 46)
-    elephant(cv, 150, G + 2, 1.1)
-    cage_wagon(cv, 250, G + 2, 60, 40)
-    cage_wagon(cv, 390, G + 2, 80, 50)
+    stable_tent(cv, 60, 470, G + 2, 96)
+    cage_wagon(cv, 20, G + 2, 76, 64)
+    elephant(cv, 140, G + 2, 1.7)
+    cage_wagon(cv, 250, G + 2, 64, 58)
+    cage_wagon(cv, 384, G + 2, 84, 70)
     for hx, hy in ((330, G - 10), (344, G - 10), (337, G - 20)):    # hay bales
         cv.rect(hx, hy, hx + 14, hy + 10)
     cv.rect(480, G - 8, 508, G)                                     # a trough
     cv.rect(478, G - 10, 510, G - 8)
-    for px, top in ((120, 80), (232, 84), (490, 76)):              # lamp poles
+    for px, top in ((120, 40), (232, 48), (490, 36)):              # lamp poles
         cv.rect(px - 2, top, px + 2, G + 2)
         cv.rect(px - 6, top, px + 6, top + 2)
     cv.light("p")
     # the hay catches a little light, and lanterns hang from the poles
     for hx, hy in ((330, G - 10), (344, G - 10), (337, G - 20)):
         cv.rect(hx + 1, hy + 1, hx + 13, hy + 2, "F")
-    for px, top in ((120, 80), (232, 84), (490, 76)):
+    for px, top in ((120, 40), (232, 48), (490, 36)):
         lantern(cv, px - 5, top + 7)
         lantern(cv, px + 5, top + 7)
     return cv
@@ -750,24 +770,44 @@ def caravan(cv, x, base, w=76, h=42, lit=("F", "a")):
     return [(x + 12, top + 12, x + 24, top + 22, lit[0]), (x + w - 26, top + 12, x + w - 14, top + 22, lit[1])]
 
 
+def water_tower(cv, x, base):
+    """A water tank on four splayed legs, with its ladder."""
+    cv.rect(x - 18, base - 118, x + 18, base - 84)
+    cv.ellipse(x, base - 118, 18, 5)
+    cv.poly([(x - 20, base - 122), (x, base - 134), (x + 20, base - 122)])
+    for lx, dx in ((-16, -8), (-6, -3), (6, 3), (16, 8)):
+        cv.line(x + lx, base - 84, x + lx + dx, base, "o", 2)
+    for y in range(int(base - 80), int(base), 14):
+        cv.line(x - 14, y, x + 14, y + 10, "o")
+        cv.line(x + 14, y, x - 14, y + 10, "o")
+
+
 def near_yard():
-    """The trailer yard: caravans with their windows lit, a washing line, barrels and a fire."""
+    """The trailer yard: caravans with their windows lit, a water tower, wires, a washing line,
+    barrels and a fire."""
     G = 134
     cv = Canvas(512, 208, wrap=True)
     ground_line(cv, G, ((1.5, 4, 0.1),))
-    backdrop_tents(cv, G, [(120, 130, 104), (420, 150, 116)])
+    water_tower(cv, 262, G + 2)
+    for px, top in ((100, 24), (330, 30), (470, 20)):                # poles with wires between
+        cv.rect(px - 1, top, px + 2, G + 2)
+        cv.rect(px - 8, top + 4, px + 9, top + 6)
+    for (xa, ta), (xb, tb) in (((100, 24), (330, 30)), ((330, 30), (470, 20)), ((470, 20), (612, 24))):
+        for wire in (0, 5):
+            for i in range(xb - xa + 1):
+                t = i / (xb - xa)
+                cv.put(xa + i, ta + 5 + wire + (tb - ta) * t + 14 * 4 * t * (1 - t), "o")
     windows = []
-    windows += caravan(cv, 10, G + 2, 80, 44)
-    windows += caravan(cv, 200, G + 2, 66, 38, ("a", "n"))
-    windows += caravan(cv, 350, G + 2, 90, 48, ("n", "F"))
+    windows += caravan(cv, 10, G + 2, 84, 62)
+    windows += caravan(cv, 190, G + 2, 70, 54, ("a", "n"))
+    windows += caravan(cv, 350, G + 2, 96, 66, ("n", "F"))
     for bx in (120, 132, 300):                                     # barrels
         cv.ellipse(bx, G - 8, 6, 9)
     # the washing line between two poles, shirts and a striped costume on it
-    cv.rect(150, 70, 153, G + 2)
-    cv.rect(186 + 120, 76, 189 + 120, G + 2)
-    for i in range(0, 155):
-        t = i / 155
-        y = 72 + 6 * t + 14 * 4 * t * (1 - t)
+    cv.rect(150, 60, 153, G + 2)
+    for i in range(0, 100):
+        t = i / 100
+        y = 62 + 8 * t + 12 * 4 * t * (1 - t)
         cv.put(152 + i, y, "o")
         if i % 24 == 10:
             cv.rect(152 + i - 4, y, 152 + i + 5, y + 10)
@@ -800,7 +840,7 @@ LAYERS = [
      "# R / F / u strung from peak to peak. 512 x 256 px (16 tiles), its lowest rows solid so it can\n"
      "# stand on the bottom of the view.",
      [("circus_mid_dusk", "V=n i=p", "plum and red-brown under the dusk"),
-      ("circus_mid_storm", "V=A p=m i=o", "grey under the clouds"),
+      ("circus_mid_storm", "V=D p=A i=o", "grey under the clouds"),
       ("circus_mid_ember", "V=R p=n i=p", "red in the fire's glow"),
       ("circus_mid_midnight", "V=u p=i i=o", "blue at midnight")]),
     ("circus_near", lambda: near_lot(random.Random("circus_near")),
@@ -810,9 +850,10 @@ LAYERS = [
      "# about 74 px above its bottom. 512 x 208 px (13 tiles).",
      []),
     ("circus_near_menagerie", near_menagerie,
-     "The menagerie's near layer: cage wagons with eyes F glinting in their dark, an elephant,\n"
-     "# bales of hay, a trough, lamp poles with lanterns, in the outline dark o lit along the tops in\n"
-     "# plum p. Its ground line runs about 74 px above its bottom. 512 x 208 px (13 tiles).",
+     "The menagerie's near layer: the long stable tent on its poles, cage wagons with eyes F\n"
+     "# glinting in their dark, an elephant, bales of hay, a trough, lamp poles with lanterns, in the\n"
+     "# outline dark o lit along the tops in plum p. Its ground line runs about 74 px above its\n"
+     "# bottom. 512 x 208 px (13 tiles).",
      []),
     ("circus_near_bigtop", near_bigtop,
      "Inside the big top, a near layer for the levels under its canvas: the walls in dark stripes\n"
@@ -822,8 +863,9 @@ LAYERS = [
      [("circus_near_bigtop_red", "p=n n=R", "the canvas red in the ring of fire's glow")]),
     ("circus_near_yard", near_yard,
      "The trailer yard's near layer: caravans with stove pipes and lit windows F / a, barrels, a\n"
-     "# washing line hung with shirts and costumes, a camp fire a / y, in the outline dark o lit along\n"
-     "# the tops in plum p. Its ground line runs about 74 px above its bottom. 512 x 208 px (13 tiles).",
+     "# water tower, poles with wires sagging between them, a washing line hung with shirts and\n"
+     "# costumes, a camp fire a / y, in the outline dark o lit along the tops in plum p. Its ground\n"
+     "# line runs about 74 px above its bottom. 512 x 208 px (13 tiles).",
      []),
 ]
 
