@@ -45,6 +45,7 @@ void Door::VisitFields(qm::FieldVisitor& v) {
     v.Field("BossLocked", BossLocked);
     v.Field("LeadsTo", LeadsTo, kLevelNames);
     v.Field("Unlocks", Unlocks, kLevelNames);
+    v.Field("LockedUntil", LockedUntil, kLevelNames);
 }
 
 bool Door::Locked() const {
@@ -52,7 +53,8 @@ bool Door::Locked() const {
     if (SpeedrunManager::SpeedRunActive) return Unlocks == Levels::None;
     if (LeadsTo == Levels::Shop || LeadsTo == Levels::Museum) return false; // always open
     LevelManager* levels = LevelManager::Instance.get();
-    return !levels || !levels->IsLevelUnlocked(LeadsTo);
+    if (!levels || !levels->IsLevelUnlocked(LeadsTo)) return true;
+    return LockedUntil != Levels::None && !levels->IsLevelUnlocked(LockedUntil);
 }
 
 void Door::SetupDoor() {

@@ -57,6 +57,9 @@ class Door : public qm::Behaviour {
     bool BossLocked = false;
     Levels LeadsTo = Levels::None;
     Levels Unlocks = Levels::None;
+    // A way into a world that is always open once reached (a world's room) stays shut until
+    // this level is unlocked; None: only LeadsTo decides.
+    Levels LockedUntil = Levels::None;
 
     // Whether the door refuses the way on (see the kinds above).
     bool Locked() const;

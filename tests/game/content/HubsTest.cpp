@@ -71,6 +71,30 @@ TEST_F(Hubs, ANewGameWalksFromTheIntroIntoTheSecondLevel) {
     UseDoorTo(Levels::W01L02);
 }
 
+// The town's circus house stays shut until the knight's door has opened the circus's first
+// level; then it leads into the circus's midway, and the midway's door leads back.
+TEST_F(Hubs, TheTownsCircusDoorOpensWithTheCircusesFirstLevel) {
+    ASSERT_TRUE(h.Load("Town"));
+    h.StepSeconds(0.5);
+    auto circusDoor = [&] {
+        Door* door = nullptr;
+        for (Door* d : h.world().FindObjectsOfType<Door>())
+            if (d->LeadsTo == Levels::LevelSelectW02) door = d;
+        return door;
+    };
+    ASSERT_NE(circusDoor(), nullptr);
+    EXPECT_TRUE(circusDoor()->Locked()) << "a new game has not reached the circus";
+    EXPECT_TRUE(circusDoor()->lockSign()->activeSelf());
+    LevelManager::Instance->UnlockLevel(Levels::W02L01);
+    ASSERT_TRUE(h.Load("Town"));
+    h.StepSeconds(0.5);
+    EXPECT_FALSE(circusDoor()->lockSign()->activeSelf());
+    UseDoorTo(Levels::LevelSelectW02);
+    UseDoorTo(Levels::Town);
+    EXPECT_LT(std::fabs(h.wizard()->transform().position().x - circusDoor()->transform().position().x), 1.5f)
+        << "back in the town at the circus house";
+}
+
 // The circus's midway: its ten level doors, each open once its level is, the booth of the
 // circus chase, whose course runs east out of the ring and is run there to its finish, and
 // the door back to the town.

@@ -112,7 +112,7 @@ TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
         EXPECT_FALSE(LevelManager::Instance->IsLevelUnlocked(Levels::W02L01));
         ASSERT_NO_FATAL_FAILURE(WalkThroughDoorTo(Levels::W01L10));
         ASSERT_NO_FATAL_FAILURE(PlayRoute("W01L10"));
-        EXPECT_EQ(h.world().activeSceneName(), "Town") << "the knight's door leads out of the world";
+        EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW02") << "the knight's door leads into the circus";
         EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::W02L01));
         ++played;
     }

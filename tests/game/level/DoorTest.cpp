@@ -358,6 +358,29 @@ TEST_F(Doors, ABossLockedDoorWaitsForItsBoss) {
     EXPECT_EQ(h.world().activeSceneName(), "Town");
 }
 
+// A world's room is always open once reached, but the way into it from the town waits
+// for the world's first level.
+TEST_F(Doors, ADoorLockedUntilALevelOpensWithThatLevel) {
+    Start("TestingLedge");
+    Door* shut = DoorHere(Levels::LevelSelectW02);
+    shut->LockedUntil = Levels::W02L01;
+    h.Step(3);
+    EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(Levels::LevelSelectW02)) << "the room itself is open";
+    EXPECT_TRUE(shut->Locked());
+    EXPECT_TRUE(shut->lockSign()->activeSelf());
+    EXPECT_EQ(w->m_closestDoor.get(), nullptr);
+    h.Tap("<Keyboard>/e");
+    h.StepSeconds(0.7);
+    EXPECT_EQ(h.world().activeSceneName(), "TestingLedge");
+
+    LevelManager::Instance->UnlockLevel(Levels::W02L01);
+    EXPECT_FALSE(shut->Locked());
+    Door* open = DoorHere(Levels::LevelSelectW02, Levels::None, {3, 0, 0});
+    open->LockedUntil = Levels::W02L01;
+    h.Step();
+    EXPECT_FALSE(open->lockSign()->activeSelf());
+}
+
 TEST_F(Doors, InASpeedRunTheUnlockedLevelIsTheWayOn) {
     Start("TestingLedge");
     SpeedrunManager::SpeedRunActive = true;
