@@ -26,11 +26,13 @@ Header keys:
               section of a side game), not a scene: it gets no camera, UI, materials
               object or background colour of its own
   tilesets:   the tilesets' folder, relative to the map (default tilesets)
-  background: NAME XSCROLL YSCROLL [tint=#RRGGBB] [base=ROW]
+  background: NAME XSCROLL YSCROLL [tint=#RRGGBB] [base=ROW] [top=repeat]
               a background layer drawn from the tileset NAME (a picture cut in tiles),
               repeated across the level, its bottom on the map's bottom (or on the top of
               the grid row ROW, its last row repeated below it, for a level whose start
-              lies high above the map's bottom); one line per
+              lies high above the map's bottom); top=repeat repeats its top row up to the
+              map's top as well, for a picture that has no sky (a tent's canvas seen from
+              inside) in a level taller than it; one line per
               layer, farthest first. It drifts with the wizard by the scroll factors
               (0: fixed in the world, 1: fixed on screen), through a ParallaxLayer object.
               The layer is made wide and deep enough that no edge ever comes into view.
@@ -179,8 +181,11 @@ def parse(path):
                     bg["tint"] = v
                 elif k == "base" and v.isdigit():
                     bg["base"] = int(v)
+                elif k == "top" and v == "repeat":
+                    bg["top"] = v
                 else:
-                    raise SketchError(f"{path}:{i + 1}: background takes tint=#RRGGBB and base=ROW, not {kv!r}")
+                    raise SketchError(f"{path}:{i + 1}: background takes tint=#RRGGBB, base=ROW and top=repeat, "
+                                      f"not {kv!r}")
             backgrounds.append(bg)
         else:
             header[key] = value
@@ -471,15 +476,17 @@ def margin_needed(width, spawn_x, scroll):
     return int(math.ceil(max(left, right, 0))) + 1
 
 
-def background_layer(ts, width, height, margin, depth, base=None):
+def background_layer(ts, width, height, margin, depth, base=None, repeat_top=False):
     """The picture repeated across [-margin, width + margin), its bottom on the top of row
     `base` (default: the map's bottom), its bottom row repeated down to `depth` rows below
-    the map's bottom."""
+    the map's bottom, and with `repeat_top` its top row repeated up to the map's top."""
     lw, lh = width + 2 * margin, height + depth
     base = height if base is None else base
     data = [0] * (lw * lh)
     for cy in range(lh):
         prow = min(cy - (base - ts.rows), ts.rows - 1)
+        if prow < 0 and repeat_top:
+            prow = 0
         if prow < 0:
             continue
         for cx in range(lw):
@@ -709,7 +716,7 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
             depth = int(math.ceil(bg["y"] * h)) + 2
             if bg.get("base", h) > h:
                 raise SketchError(f"background {ts.name}: base {bg['base']} is below the map ({h} rows)")
-            lw, lh, data = background_layer(ts, w, h, margin, depth, bg.get("base"))
+            lw, lh, data = background_layer(ts, w, h, margin, depth, bg.get("base"), bg.get("top") == "repeat")
             name = f"Background {ts.name}"
             group["layers"].append(tile_layer(
                 name, lw, lh, data, [{"name": "sortingOrder", "type": "int", "value": order_i}],

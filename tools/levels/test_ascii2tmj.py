@@ -114,8 +114,8 @@ class Tiles3:
 
 
 class BackgroundPicture(unittest.TestCase):
-    def rows_of(self, base):
-        lw, lh, data = ascii2tmj.background_layer(Tiles3(), 2, 6, 0, 2, base)
+    def rows_of(self, base, repeat_top=False):
+        lw, lh, data = ascii2tmj.background_layer(Tiles3(), 2, 6, 0, 2, base, repeat_top)
         return [data[y * lw:(y + 1) * lw] for y in range(lh)]
 
     def test_by_default_its_bottom_is_the_maps_bottom_and_its_last_row_goes_on_below(self):
@@ -132,6 +132,14 @@ class BackgroundPicture(unittest.TestCase):
         self.assertEqual(rows[2], [3, 4])
         self.assertEqual(rows[3:], [[3, 4]] * 5)
 
+    def test_a_picture_without_sky_can_repeat_its_top_row_up_to_the_maps_top(self):
+        for base, top in ((None, 4), (3, 1)):
+            with self.subTest(base=base):
+                rows = self.rows_of(base, repeat_top=True)
+                self.assertEqual(rows[:top], [[1, 2]] * top)
+                self.assertEqual(rows[top:top + 2], [[1, 2], [3, 4]])
+                self.assertEqual(rows[top + 2:], [[3, 4]] * (8 - top - 2))
+
 
 class SketchLines(unittest.TestCase):
     def parse(self, header):
@@ -146,14 +154,15 @@ class SketchLines(unittest.TestCase):
         cases = [("background: moor_far 0.9 0.5", {"name": "moor_far", "x": 0.9, "y": 0.5}),
                  ("background: moor_far 0.9 0.5 base=14", {"name": "moor_far", "x": 0.9, "y": 0.5, "base": 14}),
                  ("background: moor_far 0.9 0.5 tint=#ffffff",
-                  {"name": "moor_far", "x": 0.9, "y": 0.5, "tint": "#ffffff"})]
+                  {"name": "moor_far", "x": 0.9, "y": 0.5, "tint": "#ffffff"}),
+                 ("background: moor_far 0.9 0.5 top=repeat", {"name": "moor_far", "x": 0.9, "y": 0.5, "top": "repeat"})]
         for line, want in cases:
             with self.subTest(line=line):
                 self.assertEqual(self.parse(line)[3], [want])
 
     def test_bad_background_options_are_refused(self):
         for line in ["background: moor_far 0.9", "background: moor_far 0.9 0.5 base=low",
-                     "background: moor_far 0.9 0.5 depth=3"]:
+                     "background: moor_far 0.9 0.5 depth=3", "background: moor_far 0.9 0.5 top=sky"]:
             with self.subTest(line=line):
                 with self.assertRaises(ascii2tmj.SketchError):
                     self.parse(line)
