@@ -36,6 +36,19 @@ Header keys:
               layer, farthest first. It drifts with the wizard by the scroll factors
               (0: fixed in the world, 1: fixed on screen), through a ParallaxLayer object.
               The layer is made wide and deep enough that no edge ever comes into view.
+              World two's (tools/pixelart/circus_art.py draws them), farthest first:
+                circus_far, the night sky with the big top glowing on the far hills, and
+                its skies circus_far_dusk, _storm, _ember, _midnight (0.9 0.5);
+                circus_mid, a row of striped tents under bunting, and circus_mid_dusk,
+                _storm, _ember, _midnight under those skies (0.7 0.3);
+                the near layers (0.35 0.1): circus_near (the lot: wagons, poles, lamps,
+                big tents), circus_near_menagerie (the stable tent, cages, an elephant),
+                circus_near_yard (caravans, a water tower, wires, washing), and
+                circus_near_bigtop (inside the big top: canvas walls, rigging, the crowd
+                on its seats; solid, for levels under the canvas) with its red
+                circus_near_bigtop_red.
+              World two's ground: circus_earth (sawdust over packed earth) and its looks
+              circus_earth_straw, _ash, _night, _rose; its decorations: deco: circus_deco.
   object:     CHAR Template key=value ...   a grid character that places a template, with
               properties; several object lines may follow each other; the property @centre
               places it at the centre of its cell instead of the bottom centre; a value
