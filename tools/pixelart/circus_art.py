@@ -670,9 +670,13 @@ def stable_tent(cv, x0, x1, base, h):
     cv.rect(x1 - 32, ridge - 10, x1 - 30, ridge)
     for fx in (x0 + 32, x1 - 30):
         cv.poly([(fx, ridge - 10), (fx + 8, ridge - 8), (fx, ridge - 6)])
-    for k in range(int(x0) + 40, int(x1) - 30, 12):  # the canvas's seams, a shade lighter
-        for y in range(int(ridge) + 3, int(eave) - 1, 2):
-            cv.put(k - (y - ridge) * 0.3, y, "p")
+    for x in range(int(x0) + 2, int(x1) - 1):  # the canvas in broad stripes, a shade lighter
+        for y in range(int(ridge) + 3, int(eave)):
+            if cv.get(x, y) == "o" and (int(x + (y - ridge) * 0.4) // 10) % 2 == 0 and dither(x, y, 0.5):
+                cv.put(x, y, "p")
+    for x in range(int(x0), int(x1) + 1):  # its valance
+        d = 3 * math.sin(math.pi * ((x - x0) % 12) / 12)
+        cv.put(x, eave + 1 + d, "n")
 
 
 def near_menagerie():
@@ -748,7 +752,7 @@ def near_bigtop():
     # the ring's edge before the seats
     cv.rect(0, G, 512, 272, "k")
     for x in range(512):
-        cv.put(x, G, "n" if (x // 6) % 2 else "p")
+        cv.put(x, G, "p" if (x // 6) % 2 else "o")
     # lamps hung along the rigging
     for px in (96, 352):
         for dx in (-90, -50, 50, 90):
