@@ -482,24 +482,25 @@ def bunting(cv, x0, y0, x1, y1, sag, colours, line="o", every=6):
 
 
 def far_sky():
-    """The far sky: night over the circus lot."""
+    """The far sky: night over the circus lot, the big top on the far hills standing above the
+    rows of tents in front of it."""
     cv = Canvas(512, 272, wrap=True)
     rng = random.Random("circus_far")
-    sky(cv, [(0, "i"), (120, "i"), (170, "u"), (215, "V"), (250, "p")])
-    stars(cv, rng, 0, 170, 150)
+    sky(cv, [(0, "i"), (80, "i"), (115, "u"), (150, "V"), (178, "p")])
+    stars(cv, rng, 0, 120, 130)
     # the moon, low and full
-    cv.ellipse(96, 70, 11, 11, "h")
-    cv.ellipse(92, 66, 3, 3, "z")
-    cv.ellipse(100, 75, 2, 2, "z")
+    cv.ellipse(96, 52, 11, 11, "h")
+    cv.ellipse(92, 48, 3, 3, "z")
+    cv.ellipse(100, 57, 2, 2, "z")
     # low hills far off, and the lot's tents on them
     for x in range(512):
-        top = 240 + 5 * math.sin(2 * math.pi * x / 512 * 2) + 3 * math.sin(2 * math.pi * x / 512 * 5 + 1)
+        top = 176 + 5 * math.sin(2 * math.pi * x / 512 * 2) + 3 * math.sin(2 * math.pi * x / 512 * 5 + 1)
         for y in range(int(top), 272):
             cv.put(x, y, "o")
-    big_top(cv, 330, 250, 150, 96, poles=2)
-    tent(cv, 190, 252, 40, 32, ("p", "o"), "F")
-    tent(cv, 460, 250, 46, 36, ("p", "o"), "F")
-    tent(cv, 20, 250, 34, 26, ("p", "o"), "F")
+    big_top(cv, 330, 184, 170, 116, stripe=("o", "n"), wall=("n", "F"), poles=2)
+    tent(cv, 190, 186, 44, 36, ("n", "o"), "F")
+    tent(cv, 462, 184, 50, 40, ("n", "o"), "F")
+    tent(cv, 22, 184, 38, 30, ("n", "o"), "F")
     return cv
 
 
@@ -832,8 +833,10 @@ LAYERS = [
      "World two's far sky, behind everything: night from the top (indigo i, the camera's backdrop\n"
      "# of world two, so the sky has no edge) through deep blue u and violet V to a plum glow p over\n"
      "# the lot, ordered-dithered between the bands, with stars and a low full moon. On the far hills\n"
-     "# the big top glows from inside (stripes n / F, its doorway a / y, lamps y along its eaves),\n"
-     "# small tents beside it. 512 x 272 px (17 tiles), repeating across without a seam.",
+     "# the big top stands over the tents in front of it and glows from inside (its roof's stripes\n"
+     "# o / n, its walls n / F, its doorway a / y, lamps y along its eaves), small tents n / o beside\n"
+     "# it; the variants recolour only the sky. 512 x 272 px (17 tiles), repeating across without a\n"
+     "# seam.",
      [("circus_far_dusk", "u=V V=r p=a", "a rose and amber dusk behind the gate"),
       ("circus_far_storm", "u=i V=m p=A", "a clouded night, grey on the horizon"),
       ("circus_far_ember", "u=p V=n p=R", "an ember glow over the ring of fire and the cannons"),
