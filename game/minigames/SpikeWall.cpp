@@ -76,3 +76,7 @@ void SpikeWall::OnTriggerEnter(qm::Collider2D* other) {
     if (!other || spikeMoveSpeed <= 0) return;
     if (other->bodyObject()->CompareTag("Player")) CircusLevelController::WallCaughtWizard();
 }
+
+void SpikeWall::OnTriggerStay(qm::Collider2D* other) {
+    if (spikeMoveSpeed > 0) EnemyController::OnTriggerStay(other);
+}

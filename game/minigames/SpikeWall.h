@@ -3,7 +3,8 @@
 // on wheels, an enemy whose touch hurts like any enemy's and cannot be shot down. Its
 // chase step rolls it right, fast while the wizard is far ahead (four times its speed)
 // and at its own speed once he is within distanceToPlayer, so it always catches up and
-// a runner who keeps going stays just ahead. With spikeMoveSpeed 0 it stands.
+// a runner who keeps going stays just ahead. With spikeMoveSpeed 0 it stands, and a
+// standing wall hurts no one: the way to the booth may pass it.
 #include "engine/core/GameObject.h"
 #include "game/enemies/EnemyController.h"
 
@@ -35,6 +36,7 @@ class SpikeWall : public EnemyController {
     // The wall takes no harm: shots, lava and spikes leave it rolling.
     void ApplyDamage(int damage, bool instaKill) override;
     void OnTriggerEnter(qm::Collider2D* other) override;
+    void OnTriggerStay(qm::Collider2D* other) override;
 
     void Awake() override;
     void Start() override;

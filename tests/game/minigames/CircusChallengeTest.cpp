@@ -362,6 +362,24 @@ TEST_F(Challenge, TheWallRollsFastWhileTheWizardIsFarAndAtItsSpeedWhenClose) {
     ASSERT_TRUE(c->running()) << "the wall never reached him";
 }
 
+// Where the chase starts in a room the way to the booth passes the waiting wall: at rest its
+// spikes hurt no one, rolling they do.
+TEST_F(Challenge, TheWaitingWallHurtsNoOneAndTheRollingWallDoes) {
+    for (int i = 0; i < 3; ++i)
+        Key("downArrow");
+    Key("enter"); // leave the panel
+    WizardLife* life = WizardLife::Instance.get();
+    ASSERT_NE(life, nullptr);
+    const int health = life->Health;
+    h->wizard()->transform().SetPosition(wall->transform().position() + qm::Vec3{0.3f, 0.5f, 0});
+    h->StepSeconds(1.5);
+    ASSERT_NEAR(WizardAt().x, wall->transform().position().x + 0.3f, 0.5f) << "he stands in the wall";
+    EXPECT_EQ(life->Health, health) << "the waiting wall";
+    wall->StartChase();
+    h->Step(6);
+    EXPECT_LT(life->Health, health) << "the rolling wall";
+}
+
 TEST_F(Challenge, StandingStillTheWallCatchesHimAndTheRunFails) {
     ChooseWithKeys(0);
     ASSERT_TRUE(c->running());
