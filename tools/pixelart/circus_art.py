@@ -712,10 +712,10 @@ def near_bigtop():
     platform, and tiers of seats full of the crowd under the lamps."""
     G = 198
     cv = Canvas(512, 272, wrap=True)
-    # the canvas: dark stripes sweeping up to the roof
+    # the canvas: dark stripes of plum and indigo from the roof down
     for y in range(0, 272):
         for x in range(512):
-            cv.put(x, y, "p" if (x // 16) % 2 == 0 else "o")
+            cv.put(x, y, "p" if (x // 16) % 2 == 0 else "i")
     for x in range(512):                                          # the lamp-lit valance
         d = int(4 * math.sin(math.pi * (x % 16) / 16))
         for y in range(40, 44 + d):
@@ -734,26 +734,24 @@ def near_bigtop():
     cv.line(210, 44, 214, 150, "k")
     cv.line(238, 44, 234, 150, "k")
     cv.rect(212, 150, 237, 152, "k")
-    # the tiers of seats rising from the ring to the walls, the crowd's heads on them
-    for x in range(512):
+
+    # the tiers of seats rising from the ring to the walls, each step's edge catching the light,
+    # the crowd's heads along them, a few lit by the lamps
+    def tier_top(x):
         t = abs(((x + 128) % 256) - 128) / 128                     # 0 at the middle of a stand, 1 at its ends
         top = G - 56 + int(56 * t)
-        top -= top % 8
-        for y in range(top, 272):
-            cv.put(x, y, "k")
-    for x in range(0, 512, 5):
-        t = abs(((x + 128) % 256) - 128) / 128
-        top = G - 56 + int(56 * t)
-        top -= top % 8
-        for ty in range(top, G, 8):
-            if (x * 7 + ty) % 3:
-                cv.ellipse(x + 2, ty - 2, 2, 2.2, "k")
-                if (x + ty) % 11 == 0:
-                    cv.put(x + 2, ty - 3, "p")
-    # the ring's edge before the seats
-    cv.rect(0, G, 512, 272, "k")
+        return top - top % 8
+
     for x in range(512):
-        cv.put(x, G, "p" if (x // 6) % 2 else "o")
+        for y in range(tier_top(x), 272):
+            cv.put(x, y, "o")
+        for ty in range(tier_top(x), G + 8, 8):
+            cv.put(x, ty, "p")
+    for x in range(0, 512, 5):
+        for ty in range(tier_top(x), G + 8, 8):
+            if (x * 7 + ty) % 3:
+                cv.ellipse(x + 2, ty - 2, 2, 2.2, "o")
+                cv.put(x + 1, ty - 4, "n" if (x + ty) % 7 == 0 else "p")
     # lamps hung along the rigging
     for px in (96, 352):
         for dx in (-90, -50, 50, 90):
@@ -864,10 +862,11 @@ LAYERS = [
      []),
     ("circus_near_bigtop", near_bigtop,
      "Inside the big top, a near layer for the levels under its canvas: the walls in dark stripes\n"
-     "# p / o under a lamp-lit valance n / F, two king poles with their rigging, platforms and a\n"
-     "# trapeze in black k, tiers of seats full of the crowd's heads. Its ring's edge runs 74 px above\n"
-     "# its bottom. 512 x 272 px (17 tiles), solid from top to bottom so no sky shows through it.",
-     [("circus_near_bigtop_red", "p=n n=R", "the canvas red in the ring of fire's glow")]),
+     "# p / i under a lamp-lit valance n / F, two king poles with their rigging, platforms and a\n"
+     "# trapeze in black k, tiers of seats o with their edges lit p, full of the crowd's heads. The\n"
+     "# ring's floor runs 74 px above its bottom. 512 x 272 px (17 tiles), solid from top to bottom\n"
+     "# so no sky shows through it; its top row repeats upward (a map's top=repeat).",
+     [("circus_near_bigtop_red", "i=n n=R", "the canvas red in the ring of fire's glow")]),
     ("circus_near_yard", near_yard,
      "The trailer yard's near layer: caravans with stove pipes and lit windows F / a, barrels, a\n"
      "# water tower, poles with wires sagging between them, a washing line hung with shirts and\n"
