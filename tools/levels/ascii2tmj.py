@@ -58,8 +58,9 @@ Header keys:
 
 Grid characters:
   #  ground (turf in world one, cobbles in the town, sawdust in the circus: the tileset
-     above), B  graveyard stone brick (the tileset graveyard_ground) and -  the circus ring's
-     striped kerb (circus_ground; one tile wide, a striped tent pole); the tiles
+     above), B  graveyard stone brick (the tileset graveyard_ground), -  the circus ring's
+     striped kerb (circus_ground; one tile wide, a striped tent pole) and W  the wooden
+     body of a circus wagon or trailer (the planks of wagon_floor); the tiles
      are chosen from the neighbours (edges, outer and inner corners, one-tile platforms and
      pillars), as the tileset's notes say; any two ground characters join. Where the tileset
      has deep earth (earth_roots, earth_strata, earth_deep, earth_deepest), the fill darkens
@@ -109,7 +110,7 @@ ART_DIR = os.path.join(REPO, "content", "art")
 VIEW_W, VIEW_H, VIEW_SLACK = 60, 23, 3
 
 # Ground characters and the tileset of their material (None: the sketch's `tileset`).
-MATERIALS = {"#": None, "B": "graveyard_ground", "-": "circus_ground"}
+MATERIALS = {"#": None, "B": "graveyard_ground", "-": "circus_ground", "W": "wagon_floor"}
 GROUND_ROLES = ["corner_tl", "top", "corner_tr", "platform_l", "platform_m", "platform_r", "block",
                 "left", "fill", "right", "inner_tl", "inner_tr", "inner_t2", "pillar_top", "corner_bl",
                 "bottom", "corner_br", "inner_bl", "inner_br", "inner_b2", "pillar_mid", "pillar_bottom"]

@@ -290,6 +290,13 @@ class CircusDecorations(unittest.TestCase):
         self.assertEqual(cells[(3, 1)][0], "circus_earth")
         self.assertEqual(cells[(0, 1)], ("circus_earth", "top"))
 
+    def test_a_wagons_wooden_body_is_a_ground_of_its_own_on_its_axle_blocks(self):
+        cells = self.names("tileset: circus_earth", ["........", ".WWWW...", ".-..-...", "########"], layer="Ground")
+        self.assertEqual([cells[(x, 1)] for x in (1, 2, 4)],
+                         [("wagon_floor", "corner_tl"), ("wagon_floor", "platform_m"), ("wagon_floor", "corner_tr")])
+        self.assertEqual(cells[(1, 2)][0], "circus_ground")
+        self.assertEqual(cells[(6, 3)], ("circus_earth", "top"))
+
 
 if __name__ == "__main__":
     unittest.main()
