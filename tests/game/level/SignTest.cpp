@@ -94,6 +94,24 @@ TEST(Sign, StandsOnItsFeetWithTheBoardDrawn) {
     EXPECT_NEAR(board->sprite()->size().y, 22.f / 16, 1e-4) << "board and posts, 22 pixels";
 }
 
+TEST(Sign, ShowsTheBoardOfItsWorldWhereItHasOne) {
+    struct Case {
+        const char* scene;
+        const char* frame;
+    };
+    for (Case k : {Case{"W02L02", "w02"}, Case{"LevelSelectW02", "w02"}, Case{"W01L01", "1"},
+                   Case{"Town", "1"}, Case{"TestingLedge", "1"}}) {
+        Harness h;
+        ASSERT_TRUE(h.Load(k.scene));
+        qm::GameObject* sign = h.world().Instantiate(qm::Prefab("Sign"), {0, 0, 0});
+        auto* board = sign->GetComponent<qm::SpriteRenderer>();
+        ASSERT_NE(board->sprite(), nullptr) << k.scene;
+        EXPECT_EQ(board->sprite()->name, k.frame) << k.scene;
+        EXPECT_NEAR(board->sprite()->size().y, 22.f / 16, 1e-4)
+            << k.scene << ": the same size in every world";
+    }
+}
+
 TEST(Sign, TakesANewTextWhileItStands) {
     Harness h;
     ASSERT_TRUE(h.Load("TestingLedge"));
