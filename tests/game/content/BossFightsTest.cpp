@@ -1,8 +1,10 @@
 // Every boss can be beaten by real play: the wizard, in the default costume with no
 // upgrades and as vulnerable as ever, walks up to the boss and fights it with the fight
 // bot through the keyboard, and wins without dying; the boss's door is then open. The
-// knight in his hall, and each boss in its arena of TestingBosses (the wizard set down at
-// the arena's entrance): the knight, the tree, the reaper, the devil and the cinder knight.
+// knight in his hall, the tree in the hollow oak's clearing, and each boss in its arena
+// of TestingBosses (the wizard set down at the arena's entrance): the knight, the tree,
+// the reaper, the devil and the cinder knight. And a death in a boss's hall leads back to
+// the world's room.
 #include <gtest/gtest.h>
 
 #include "game/enemies/BossBase.h"
@@ -68,6 +70,7 @@ TEST_P(BossFights, TheBossIsBeatenWithTheDefaultCostume) {
 INSTANTIATE_TEST_SUITE_P(
     Halls, BossFights,
     ::testing::Values(Fight{"KnightsKeep", "W01L10", 0, {20.5f, -13}},
+                      Fight{"HollowOak", "W02L10", 0, {40.5f, -15}},
                       Fight{"Knight", "TestingBosses", 0, {25.5f, -13}},
                       Fight{"Tree", "TestingBosses", 53.5f, {62.5f, -13}},
                       Fight{"Reaper", "TestingBosses", 84.5f, {102.5f, -13}},
@@ -76,5 +79,31 @@ INSTANTIATE_TEST_SUITE_P(
                       // minute to a minute and a half.
                       Fight{"CinderKnight", "TestingBosses", 162.5f, {175.5f, -13}, true, 30, 90}),
     [](const ::testing::TestParamInfo<Fight>& info) { return std::string(info.param.name); });
+
+// A death in a world's boss level leads back to that world's room, the boss waiting there
+// again for the next try.
+struct HallDeath {
+    const char* scene;
+    const char* room;
+};
+class HallDeaths : public ::testing::TestWithParam<HallDeath> {};
+
+TEST_P(HallDeaths, LeadBackToTheWorldsRoom) {
+    Harness h(GameContent());
+    ASSERT_TRUE(h.Load(GetParam().scene));
+    h.StepSeconds(1.2);
+    ASSERT_NE(WizardLife::Instance.get(), nullptr);
+    WizardLife::Instance->ApplyDamage(true);
+    for (int i = 0; i < 5 * 60 && h.world().activeSceneName() == GetParam().scene; ++i)
+        h.Step();
+    EXPECT_EQ(h.world().activeSceneName(), GetParam().room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, HallDeaths,
+                         ::testing::Values(HallDeath{"W01L10", "LevelSelectW01"},
+                                           HallDeath{"W02L10", "LevelSelectW02"}),
+                         [](const ::testing::TestParamInfo<HallDeath>& info) {
+                             return std::string(info.param.scene);
+                         });
 
 } // namespace

@@ -2,8 +2,9 @@
 // then played from the intro through the town into the first world, and
 // level by level through it to the knight's hall, all by the keyboard: the level
 // record shows each next level unlocked, the hubs remember where the wizard left
-// them, and the knight's door, open once he is beaten, leads out of the world with
-// the second world's first level unlocked.
+// them, and the knight's door, open once he is beaten, leads into the circus's midway
+// with the second world's first level unlocked; and on through the circus's levels and
+// the tree's clearing to the third world's first level unlocked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,36 @@ class Playthrough : public ::testing::Test {
             h.Step();
     }
     const PixelLevel& Record(Levels level) { return *LevelManager::Instance->GetLevel(level); }
+    // From the circus's midway, where the knight's door led, level by level through the
+    // second world and the tree's clearing, out to the town with the third world's first
+    // level open. A level whose map is not made yet is passed over, and the next one opened
+    // by hand, so the rest is played all the same.
+    void ThroughTheCircus() {
+        ASSERT_EQ(h.world().activeSceneName(), "LevelSelectW02");
+        for (int n = 1; n <= 10; ++n) {
+            const auto level = static_cast<Levels>(static_cast<int>(Levels::W02L01) + n - 1);
+            const auto next = n < 10 ? static_cast<Levels>(static_cast<int>(level) + 1) : Levels::W03L01;
+            SCOPED_TRACE(NameOfLevel(level));
+            if (!InSceneList(NameOfLevel(level))) {
+                LevelManager::Instance->UnlockLevel(next);
+                continue;
+            }
+            ASSERT_TRUE(LevelManager::Instance->IsLevelUnlocked(level));
+            EXPECT_FALSE(LevelManager::Instance->IsLevelUnlocked(next));
+            ASSERT_NO_FATAL_FAILURE(WalkThroughDoorTo(level));
+            EXPECT_TRUE(Record(Levels::LevelSelectW02).HasLocationStored)
+                << "the midway remembers the door of " << NameOfLevel(level);
+            ASSERT_NO_FATAL_FAILURE(PlayRoute(NameOfLevel(level)));
+            EXPECT_TRUE(LevelManager::Instance->IsLevelUnlocked(next)) << NameOfLevel(next);
+            if (n < 10) {
+                EXPECT_EQ(h.world().activeSceneName(), "LevelSelectW02");
+                EXPECT_EQ(LevelManager::Instance->LevelToLoad(), "LevelSelectW02")
+                    << "a continued game starts in the midway";
+            } else {
+                EXPECT_EQ(h.world().activeSceneName(), "Town") << "the tree's door leads out of the world";
+            }
+        }
+    }
     Harness h;
 };
 
@@ -118,6 +149,9 @@ TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
     }
     EXPECT_EQ(LevelManager::Instance->LevelToLoad(), "LevelSelectW01")
         << "a continued game starts in the room";
+    if (played == 10) {
+        ASSERT_NO_FATAL_FAILURE(ThroughTheCircus());
+    }
 }
 
 } // namespace

@@ -262,7 +262,7 @@ TEST(LevelLooks, EveryLevelOfTheFirstWorldHasASkyAndNearLayerOfItsOwnAndNoTwoLoo
 TEST(SceneList, HoldsTheGamesScenes) {
     std::vector<std::string> list = GameSceneList();
     for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
-                          "W01L06", "W01L07", "W01L08", "W01L09", "W01L10", "LevelSelectW02"})
+                          "W01L06", "W01L07", "W01L08", "W01L09", "W01L10", "LevelSelectW02", "W02L10"})
         EXPECT_NE(std::find(list.begin(), list.end(), s), list.end()) << s;
 }
 
