@@ -11,7 +11,9 @@
 #include "game/level/Door.h"
 #include "game/minigames/CircusLevelController.h"
 #include "game/minigames/LevelGenerator.h"
+#include "game/npc/Villagers.h"
 #include "game/player/WizardController.h"
+#include "game/scenery/OcclussionSprite.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/LevelTally.h"
 #include "tests/game/support/GameContent.h"
@@ -82,22 +84,34 @@ TEST_F(Hubs, TheTownsCircusDoorOpensWithTheCircusesFirstLevel) {
             if (d->LeadsTo == Levels::LevelSelectW02) door = d;
         return door;
     };
+    // The villager waiting for the circus stands there until it opens; then another tells
+    // that it has.
+    auto circusPeople = [&] {
+        int waiting = 0, told = 0;
+        for (ConditionalNpc* c : h.world().FindObjectsOfType<ConditionalNpc>(true)) {
+            if (c->Until == Levels::W02L01) waiting += c->gameObject()->activeSelf();
+            if (c->When == Levels::W02L01) told += c->gameObject()->activeSelf();
+        }
+        return std::pair{waiting, told};
+    };
     ASSERT_NE(circusDoor(), nullptr);
     EXPECT_TRUE(circusDoor()->Locked()) << "a new game has not reached the circus";
     EXPECT_TRUE(circusDoor()->lockSign()->activeSelf());
+    EXPECT_EQ(circusPeople(), (std::pair{1, 0}));
     LevelManager::Instance->UnlockLevel(Levels::W02L01);
     ASSERT_TRUE(h.Load("Town"));
     h.StepSeconds(0.5);
     EXPECT_FALSE(circusDoor()->lockSign()->activeSelf());
+    EXPECT_EQ(circusPeople(), (std::pair{0, 1}));
     UseDoorTo(Levels::LevelSelectW02);
     UseDoorTo(Levels::Town);
     EXPECT_LT(std::fabs(h.wizard()->transform().position().x - circusDoor()->transform().position().x), 1.5f)
         << "back in the town at the circus house";
 }
 
-// The circus's midway: its ten level doors, each open once its level is, the booth of the
-// circus chase, whose course runs east out of the ring and is run there to its finish, and
-// the door back to the town.
+// The circus's midway: its ten level doors, each open once its level is, the hollow under
+// the stage, the booth of the circus chase, whose course runs east out of the ring and is run there to its
+// finish, and the door back to the town.
 TEST_F(Hubs, TheMidwayHasTheSecondWorldsDoorsTheChaseAndTheWayBack) {
     ASSERT_TRUE(h.Load("LevelSelectW02"));
     for (Levels l : {Levels::W02L01, Levels::W02L02, Levels::W02L03})
@@ -114,6 +128,20 @@ TEST_F(Hubs, TheMidwayHasTheSecondWorldsDoorsTheChaseAndTheWayBack) {
         EXPECT_EQ(door->Unlocks, Levels::None);
         EXPECT_EQ(door->Locked(), n > 3);
         EXPECT_EQ(door->lockSign()->activeSelf(), n > 3);
+    }
+
+    // The hollow under the stage at the west end, behind its false front.
+    std::vector<OcclussionSprite*> covers = h.world().FindObjectsOfType<OcclussionSprite>();
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_LT(covers.front()->transform().position().x, h.wizard()->transform().position().x);
+    EXPECT_FALSE(LevelManager::Instance->IsSecretFoundForLevel(Levels::LevelSelectW02));
+    {
+        const qm::Vec3 at = covers.front()->transform().position();
+        RouteBot in(h, {RouteStep{RouteStep::Go, {at.x, -15}, 0, 1}});
+        in.Run(20);
+        EXPECT_TRUE(in.done()) << in.Where();
+        EXPECT_TRUE(LevelManager::Instance->IsSecretFoundForLevel(Levels::LevelSelectW02))
+            << "walking into the hollow finds the room's secret";
     }
 
     CircusLevelController* chase = CircusLevelController::Instance.get();
