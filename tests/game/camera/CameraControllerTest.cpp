@@ -106,7 +106,7 @@ namespace {
 // screen at the default settings: his feet a little under the middle, so that his jumps
 // play about the middle of the view and not low over a wall of earth; and the view never
 // looks past the deep earth drawn under the level into the empty backdrop.
-class StartFraming : public ::testing::TestWithParam<const char*> {};
+class StartFraming : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(StartFraming, PutsTheWizardAboutTheMiddleOverGroundAllTheWayDown) {
     Harness h(GameContent());
@@ -128,8 +128,14 @@ TEST_P(StartFraming, PutsTheWizardAboutTheMiddleOverGroundAllTheWayDown) {
         << "the deep earth reaches past the view's bottom";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StartFraming,
-                         ::testing::Values("Intro", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
-                                           "W01L06", "W01L07", "W01L08", "W01L09"));
+std::vector<std::string> FramedLevels() {
+    std::vector<std::string> out{"Intro"};
+    for (const std::string& s : GameSceneList())
+        if (IsWorldActionLevel(s)) out.push_back(s);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StartFraming, ::testing::ValuesIn(FramedLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

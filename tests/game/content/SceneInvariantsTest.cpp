@@ -206,6 +206,70 @@ TEST_P(SceneInvariants, EverySignsWordsStandClearOfTheGroundAndOnOneWallOrNone) 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameSceneList()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// The scenes a wizard walks in (a menu's camera does not follow him).
+class WalkedSceneInvariants : public SceneInvariants {};
+
+std::vector<std::string> WalkedScenes() {
+    std::vector<std::string> out;
+    for (const std::string& s : GameSceneList())
+        if (!IsMenuScene(s)) out.push_back(s);
+    return out;
+}
+
+TEST_P(WalkedSceneInvariants, TheViewAtTheStartNeverLooksUnderTheMap) {
+    // With the camera settled on the wizard, the ground drawn under the map (its lowest row,
+    // or the deep earth below it) reaches past the view's bottom: no band of bare backdrop
+    // or of a background picture's last row shows under the floor.
+    h.StepSeconds(1);
+    qm::Camera* cam = qm::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    float lowest = INFINITY;
+    for (const char* layer : {"Ground", "DeepEarth"}) {
+        qm::GameObject* go = h.world().Find(layer);
+        if (!go) continue;
+        std::vector<qm::TileLayerRenderer*> renderers;
+        go->GetComponentsInChildren(renderers);
+        for (qm::TileLayerRenderer* r : renderers)
+            lowest =
+                std::min(lowest, r->transform().position().y + r->originTopLeft().y -
+                                     static_cast<float>(r->height()) * r->tileSize() / qm::kPixelsPerUnit);
+    }
+    ASSERT_TRUE(std::isfinite(lowest)) << scene() << " has no ground layer";
+    EXPECT_GE(cam->WorldToScreen({0, lowest}).y, 1080.f - 0.5f)
+        << scene() << " shows what lies under its map at the bottom of the view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WalkedSceneInvariants, ::testing::ValuesIn(WalkedScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Signs that stand close (a door's name beside the world's) keep their words apart, with at
+// least half a tile between their plates so that two never read as one line, on the smallest
+// screen the game is played on (the words keep their size in pixels, so a smaller screen makes
+// them longer in the world).
+class SignSpacing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SignSpacing, NoTwoSignsStandTooCloseToReadApartOnA720LineScreen) {
+    HarnessOptions options = GameContent();
+    options.width = 1280;
+    options.height = 720;
+    Harness h(std::move(options));
+    ASSERT_TRUE(h.Load(GetParam()));
+    h.Step(5);
+    constexpr float kGap = 0.5f;
+    const std::vector<SignWords*> signs = h.world().FindObjectsOfType<SignWords>();
+    for (size_t i = 0; i < signs.size(); ++i)
+        for (size_t j = i + 1; j < signs.size(); ++j) {
+            const SignWords::Box a = signs[i]->TextBox(), b = signs[j]->TextBox();
+            const bool close = a.min.x < b.max.x + kGap && b.min.x < a.max.x + kGap &&
+                               a.min.y < b.max.y + kGap && b.min.y < a.max.y + kGap;
+            EXPECT_FALSE(close) << "\"" << signs[i]->Text << "\" and \"" << signs[j]->Text
+                                << "\" stand too close to read apart";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SignSpacing, ::testing::ValuesIn(GameSceneList()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 // The tilesets a map's layers draw from: its background layers' by layer, and its ground's.
 struct MapLook {
     std::string sky;                 // the first background layer's tileset (the far sky)
