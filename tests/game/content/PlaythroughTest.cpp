@@ -98,7 +98,7 @@ class Playthrough : public ::testing::Test {
     Harness h;
 };
 
-TEST_F(Playthrough, ANewGameThroughTheFirstWorld) {
+TEST_F(Playthrough, ANewGameThroughTheFirstWorldAndTheCircus) {
     ASSERT_TRUE(h.session().LoadFirstScene());
     h.Step();
     ASSERT_EQ(h.world().activeSceneName(), "SplashScreen");

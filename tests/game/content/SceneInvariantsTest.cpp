@@ -35,12 +35,10 @@
 
 namespace {
 
-// Levels that doors already open while their maps are still being made: the second world's
-// levels, whose doors stand in its room, and the third world's first level, opened by the
-// tree's door. A door may name one of these before its map exists; once the map is there it
-// is checked like any other.
-const std::set<std::string> kLevelsStillToCome = {"W02L01", "W02L02", "W02L03", "W02L04", "W02L05", "W02L06",
-                                                  "W02L07", "W02L08", "W02L09", "W02L10", "W03L01"};
+// Levels that doors already open while their maps are still being made: the third world's
+// first level, opened by the tree's door. A door may name one of these before its map
+// exists; once the map is there it is checked like any other.
+const std::set<std::string> kLevelsStillToCome = {"W03L01"};
 
 class SceneInvariants : public ::testing::TestWithParam<std::string> {
   protected:
@@ -325,8 +323,10 @@ TEST(LevelLooks, EveryLevelOfTheFirstWorldHasASkyAndNearLayerOfItsOwnAndNoTwoLoo
 
 TEST(SceneList, HoldsTheGamesScenes) {
     std::vector<std::string> list = GameSceneList();
-    for (const char* s : {"Intro", "Town", "LevelSelectW01", "W01L01", "W01L02", "W01L03", "W01L04", "W01L05",
-                          "W01L06", "W01L07", "W01L08", "W01L09", "W01L10", "LevelSelectW02", "W02L10"})
+    for (const char* s :
+         {"Intro",  "Town",   "LevelSelectW01", "W01L01", "W01L02", "W01L03",         "W01L04", "W01L05",
+          "W01L06", "W01L07", "W01L08",         "W01L09", "W01L10", "LevelSelectW02", "W02L01", "W02L02",
+          "W02L03", "W02L04", "W02L05",         "W02L06", "W02L07", "W02L08",         "W02L09", "W02L10"})
         EXPECT_NE(std::find(list.begin(), list.end(), s), list.end()) << s;
 }
 
