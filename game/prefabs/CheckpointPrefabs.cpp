@@ -1,5 +1,6 @@
 // The checkpoint stone: a trigger the wizard walks through, a rune that lights
-// when touched, embers that keep rising from it and a burst of sparks.
+// when touched, embers that keep rising from it and a burst of sparks. The circus
+// dresses it as a star on a striped pole that lights up the same way.
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -9,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/player/Checkpoint.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/scenery/WorldDress.h"
 
 namespace {
 qm::ParticleSystem* Emitter(qm::GameObject& parent, const char* name, qm::Vec2 at) {
@@ -33,6 +35,7 @@ void RegisterCheckpointPrefabs() {
         sprite->sortingLayer = "Items";
         auto* anim = go.AddComponent<qm::Animator>();
         anim->graph = "Checkpoint";
+        go.AddComponent<WorldDress>()->Sheets = {"", "Items/checkpoint_circus", "", ""};
 
         qm::ParticleSystem* embers = Emitter(go, "Embers", {0, 1.5f});
         embers->looping = true;

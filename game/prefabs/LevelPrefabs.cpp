@@ -15,6 +15,7 @@
 #include "game/level/LevelDoorNumber.h"
 #include "game/player/WizardSpawner.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/scenery/WorldDress.h"
 #include "game/ui/WorldLabel.h"
 
 void BuildDoor(qm::GameObject& go, const char* graph) {
@@ -139,5 +140,8 @@ void RegisterLevelPrefabs() {
         BuildRoomNumberSign(*sign);
     });
 
-    qm::Prefab::Register("Door", [](qm::GameObject& go) { BuildDoor(go, "Door"); });
+    qm::Prefab::Register("Door", [](qm::GameObject& go) {
+        BuildDoor(go, "Door");
+        go.AddComponent<WorldDress>()->Sheets = {"", "Items/door_circus", "", ""};
+    });
 }

@@ -1371,11 +1371,146 @@ def write_deco():
     write_tileset("circus_deco", "Tiles/circus_deco", 128, (count + 7) // 8 * 16)
 
 
+# --- the circus's dress of the level's things --------------------------------------------------------
+
+def star(cv, cx, cy, c="y", heart=None):
+    for dx, dy in ((0, -2), (-1, -1), (0, -1), (1, -1), (-2, 0), (-1, 0), (0, 0), (1, 0), (2, 0), (-1, 1), (1, 1),
+                   (-2, 2), (2, 2)):
+        cv.put(cx + dx, cy + dy, c)
+    if heart:
+        cv.put(cx, cy, heart)
+
+
+def door_frame(open_):
+    """The circus's door: a red arch with gilt trim round two striped curtains; open_ parts them
+    on the warm light of the room behind."""
+    cv = Canvas(32, 48)
+    inside = lambda x, y, cx, top, r, x0, x1: x0 <= x <= x1 and (y >= top or (x + 0.5 - cx) ** 2 + (y + 0.5 - top) ** 2 <= r * r)
+    for y in range(0, 45):
+        for x in range(32):
+            if inside(x, y, 16, 15, 14.5, 1, 30) and y >= 1:
+                cv.put(x, y, "r" if x < 4 else "R")
+    for y in range(0, 45):
+        for x in range(32):
+            if inside(x, y, 16, 16, 10.5, 6, 25) and y >= 5:
+                trim = ("y" if y < 12 else "a") if x < 16 else ("a" if y < 10 else "F")
+                cv.put(x, y, trim if not inside(x, y, 16, 17, 9.5, 7, 24) else ".")
+    for y in range(6, 45):  # the curtains
+        for x in range(7, 25):
+            if not inside(x, y, 16, 17, 9.5, 7, 24):
+                continue
+            k = ((x - 7) // 3) % 2
+            left = x < 16
+            cv.put(x, y, ("r" if left else "R") if k == 0 else ("h" if left else "z"))
+    for x in range(7, 25):  # their gilt hem and the cord across
+        if inside(x, 42, 16, 17, 9.5, 7, 24):
+            cv.put(x, 42, "F")
+    if open_:
+        for y in range(12, 44):
+            half = 1 + (y - 12) / 32 * 3.5
+            for x in range(int(16 - half), int(16 + half) + 1):
+                if inside(x, y, 16, 17, 9.5, 7, 24):
+                    cv.put(x, y, "y" if abs(x + 0.5 - 16) < half - 1.2 else "a")
+        for x in range(8, 24):
+            cv.put(x, 45, "a" if 12 <= x <= 19 else "t")
+    else:
+        for y in range(12, 42):
+            cv.put(15, y, "p")
+            cv.put(16, y, "o")
+    for x in (9, 22):  # tassels on the cords
+        cv.rect(x, 28, x + 2, 32, "y")
+        cv.put(x + 1, 32, "F")
+    star(cv, 16, 4, "y", "w" if open_ else "s")
+    cv.rect(0, 45, 32, 48, "b")  # the step
+    cv.rect(0, 45, 32, 46, "t")
+    if open_:
+        for x in range(10, 22):
+            cv.put(x, 45, "a" if 12 <= x <= 19 else "t")
+    cv.rect(0, 47, 32, 48, "n")
+    cv.outline()
+    return cv
+
+
+def checkpoint_frame(i):
+    """The circus's checkpoint: a gilt star on a striped pole over an elephant's stool; frames
+    1-2 asleep, 3-6 alight with sparks turning round it."""
+    cv = Canvas(16, 32)
+    for y in range(24, 32):  # the stool: a red drum with gilt rims
+        for x in range(2, 14):
+            cv.put(x, y, "r" if x < 5 else "R")
+    for x in range(2, 14):
+        cv.put(x, 24, "y" if i >= 3 else "F")
+        cv.put(x, 30, "F")
+    for y in range(12, 24):  # the pole
+        cv.put(7, y, "h" if (y // 2) % 2 else "r")
+        cv.put(8, y, "z" if (y // 2) % 2 else "R")
+    lit = i >= 3
+    body = "y" if lit else "F"
+    heart = "w" if lit else ("n" if i == 1 else "a")
+    for dx, dy in ((0, -4), (0, -3), (-1, -2), (0, -2), (1, -2), (-4, -1), (-3, -1), (-2, -1), (-1, -1), (0, -1),
+                   (1, -1), (2, -1), (3, -1), (4, -1), (-2, 0), (-1, 0), (0, 0), (1, 0), (2, 0), (-2, 1), (-1, 1),
+                   (0, 1), (1, 1), (2, 1), (-3, 2), (-2, 2), (2, 2), (3, 2)):
+        cv.put(7.5 + dx, 9 + dy, body)
+    cv.put(7, 8, heart)
+    cv.put(8, 8, heart)
+    if lit:
+        cv.put(5, 6, "s")
+        sparks = [(2, 4), (13, 5), (12, 13), (3, 13)]
+        for k, (sx, sy) in enumerate(sparks):
+            c = "y" if (k + i) % 4 == 0 else "a" if (k + i) % 4 == 1 else "F" if (k + i) % 4 == 2 else None
+            if c:
+                cv.put(sx, sy - (i - 3), c)
+    cv.outline()
+    return cv
+
+
+ITEMS_DOOR = """\
+# The circus's door, the dress of Items/door in world two's scenes (the same frames, the same
+# cell and pivot): a red arch R (lit r) with a gilt edge y / a / F round two striped curtains
+# r / R and h / z with gilt hems F and tasselled cords y, a gilt star over the arch, a wooden
+# step t / b / n.
+# Frames: 1 idle, the curtains closed; 2 near, parted on the warm light y / a of the room
+# behind, its spill a / t on the step. 32 x 48; pivot at the bottom centre.
+# Drawn by tools/pixelart/circus_art.py: change the drawing there and run it again.
+sheet door_circus
+cell 32 48
+anim idle 1
+anim near 2
+"""
+
+ITEMS_CHECKPOINT = """\
+# The circus's checkpoint, the dress of Items/checkpoint in world two's scenes (the same frames,
+# cell and pivot): a star on a striped pole r / R, h / z over an elephant's stool R with gilt
+# rims. Frames 1-2 inactive: the star dark gold F, its heart n then a glint a; 3-6 active: the
+# star alight y with a white heart w, the stool's rim gilt y, sparks y / a / F turning round it.
+# 16 x 32; pivot at the bottom centre. Drawn by tools/pixelart/circus_art.py.
+sheet checkpoint_circus
+cell 16 32
+anim inactive 1-2 fps 2
+anim active 3-6 fps 8
+"""
+
+
+def write_items():
+    lines = [ITEMS_DOOR.rstrip("\n"), ""]
+    for i, open_ in ((1, False), (2, True)):
+        lines += [f"frame {i}", door_frame(open_).text(), ""]
+    with open(os.path.join(ART, "Items", "door_circus.art"), "w") as f:
+        f.write("\n".join(lines))
+    lines = [ITEMS_CHECKPOINT.rstrip("\n"), ""]
+    for i in range(1, 7):
+        lines += [f"frame {i}", checkpoint_frame(i).text(), ""]
+    with open(os.path.join(ART, "Items", "checkpoint_circus.art"), "w") as f:
+        f.write("\n".join(lines))
+
+
 if __name__ == "__main__":
-    which = sys.argv[1:] or ["ground", "deco", "layers"]
+    which = sys.argv[1:] or ["ground", "deco", "layers", "items"]
     if "ground" in which:
         write_ground()
     if "layers" in which:
         write_layers()
     if "deco" in which:
         write_deco()
+    if "items" in which:
+        write_items()
