@@ -982,7 +982,8 @@ def d_bunting(part, kind="flags"):
             c = "R" if px < 8 else "a"
             cv.put(px, y, "o")
             cv.rect(px - 2, y + 1, px + 3, y + 6, c)
-            cv.rect(px - 1, y + 2, px + 2, y + 5, "y" if c == "a" else "r")
+            cv.rect(px - 1, y + 2, px + 2, y + 5, "t" if c == "a" else "r")
+            cv.put(px, y + 3, "y" if c == "a" else "s")
             cv.put(px, y + 6, "F")
     cv.outline()
     return cv
