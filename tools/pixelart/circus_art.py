@@ -347,7 +347,7 @@ columns 8
 GROUND_VARIANTS = [
     ("circus_earth_straw", "straw: yellow straw strewn over the sawdust (the menagerie)", "s=t t=a"),
     ("circus_earth_ash", "ash: grey cinders over the earth (the cannons' alley and the ring of fire)", "s=G t=D F=A b=n"),
-    ("circus_earth_night", "night: the sawdust in the cold light of the late parade", "s=z t=G F=i b=V n=p"),
+    ("circus_earth_night", "night: the sawdust in the cold light of the late parade", "s=z t=G F=i b=i n=p"),
     ("circus_earth_rose", "rose: red sawdust of the big top's ring", "s=r t=R F=p"),
 ]
 
