@@ -62,9 +62,16 @@ enum class SFXType {
     FlappyFlap,
     FlappyScore,
     TobbinCheer,
+    TigerRoar,
+    StrongManLeap,
+    MonkeyChatter,
+    BeardWomanSpit,
+    TrampolineBoing,
+    CannonFire,
+    TightropeTwang,
 };
 
-inline constexpr std::array<std::string_view, 57> kSFXTypeNames = {
+inline constexpr std::array<std::string_view, 64> kSFXTypeNames = {
     "Laugh1",
     "Laugh2",
     "Laugh3",
@@ -122,6 +129,13 @@ inline constexpr std::array<std::string_view, 57> kSFXTypeNames = {
     "FlappyFlap",
     "FlappyScore",
     "TobbinCheer",
+    "TigerRoar",
+    "StrongManLeap",
+    "MonkeyChatter",
+    "BeardWomanSpit",
+    "TrampolineBoing",
+    "CannonFire",
+    "TightropeTwang",
 };
 
 inline std::string_view SFXTypeName(SFXType t) {

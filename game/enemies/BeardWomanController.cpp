@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
+#include "game/audio/SFXController.h"
 #include "game/enemies/EnemyMechanics.h"
 #include "game/enemies/SpitBallController.h"
+#include "game/player/WizardController.h"
 
 void BeardWomanController::VisitFields(qm::FieldVisitor& v) {
     EnemyController::VisitFields(v);
@@ -27,6 +29,8 @@ qm::Routine BeardWomanController::Attack() {
     attacking = true;
     for (double wait : kVolleyWaits) {
         if (anim) anim->SetTrigger("Spit");
+        SFXController::PlaySoundFX(SFXType::BeardWomanSpit,
+                                   WizDist::DistRating(transform(), EnemyMechanics::kAttackSoundRange));
         qm::Vec3 mouth = spitPoint ? spitPoint->transform().position() : transform().position();
         if (!hairBallPrefab.empty())
             if (qm::GameObject* ball = world().Instantiate(hairBallPrefab, mouth, transform().rotation()))

@@ -30,4 +30,8 @@ void TurnToward(float targetX, float ownX, bool facingRight, float& h);
 // World distance from the enemy to the target (the wizard counts at z = 0).
 float DistanceTo(const qm::Transform& self, const qm::GameObject& target);
 
+// How far an enemy's attack is heard (a roar, a leap, a throw, a spit): at full loudness beside
+// the wizard, fading to silence this many units away, as a wolf's leap does.
+inline constexpr float kAttackSoundRange = 8;
+
 } // namespace EnemyMechanics

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
+#include "game/audio/SFXController.h"
 #include "game/enemies/EnemyMechanics.h"
 #include "game/player/WizardController.h"
 
@@ -33,6 +34,8 @@ void MonkeyController::Attack() {
                 world().Instantiate(projectile, transform().position() + qm::Vec3{0.5f * dir, 0, 0}))
             if (auto* b = p->GetComponent<qm::Rigidbody2D>()) b->AddTorque(1);
     if (anim) anim->SetTrigger("Fire");
+    SFXController::PlaySoundFX(SFXType::MonkeyChatter,
+                               WizDist::DistRating(transform(), EnemyMechanics::kAttackSoundRange));
     if (qm::GameObject* target = m_player.get())
         EnemyMechanics::TurnToward(target->transform().position().x, transform().position().x, m_facingRight,
                                    m_horizontal);

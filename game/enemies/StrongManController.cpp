@@ -2,7 +2,9 @@
 
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
+#include "game/audio/SFXController.h"
 #include "game/enemies/EnemyMechanics.h"
+#include "game/player/WizardController.h"
 
 void StrongManController::VisitFields(qm::FieldVisitor& v) {
     EnemyController::VisitFields(v);
@@ -35,6 +37,8 @@ qm::Routine StrongManController::Jump() {
     if (qm::Rigidbody2D* b = body())
         b->AddForce({jumpWidth * m_horizontal, jumpHight}, qm::ForceMode::Impulse);
     if (anim) anim->SetTrigger("Jump");
+    SFXController::PlaySoundFX(SFXType::StrongManLeap,
+                               WizDist::DistRating(transform(), EnemyMechanics::kAttackSoundRange));
     guide = true;
     co_await qm::Wait(kGuideTime);
     if (anim) anim->SetTrigger("Idle");

@@ -2,7 +2,9 @@
 
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Animator.h"
+#include "game/audio/SFXController.h"
 #include "game/enemies/EnemyMechanics.h"
+#include "game/player/WizardController.h"
 
 void TigerController::VisitFields(qm::FieldVisitor& v) {
     EnemyController::VisitFields(v);
@@ -24,6 +26,9 @@ bool TigerController::InTheAir() const {
 qm::Routine TigerController::Attack() {
     attacking = true;
     if (anim) anim->SetTrigger("Stare");
+    // It roars as it stares, the wizard's warning of the pounce to come.
+    SFXController::PlaySoundFX(SFXType::TigerRoar,
+                               WizDist::DistRating(transform(), EnemyMechanics::kAttackSoundRange));
     co_await qm::Wait(kStareTime);
     if (qm::Rigidbody2D* b = body())
         b->AddForce({kPounceForward * m_horizontal, kPounceUp}, qm::ForceMode::Impulse);

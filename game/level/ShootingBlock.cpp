@@ -36,7 +36,7 @@ void ShootingBlock::Shoot() {
     CreateBullet(rot - 90, up);
     CreateBullet(rot, -right);
     CreateBullet(rot, right);
-    SFXController::PlaySoundFX(SFXType::EnemyShoot, WizDist::DistRating(transform(), 8));
+    SFXController::PlaySoundFX(ShotSound, WizDist::DistRating(transform(), 8));
 }
 
 void ShootingBlock::CreateBullet(float rot, qm::Vec2 dir) {

@@ -4,6 +4,7 @@
 // centre.
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
+#include "game/audio/SFXType.h"
 
 class ShootingBlock : public qm::Behaviour {
   public:
@@ -13,6 +14,8 @@ class ShootingBlock : public qm::Behaviour {
     float SpinSpeed = 60;                 // degrees per second; the sign turns it either way
     float BulletSpeed = 6;
     float Range = 10; // it fires only while the wizard is this close
+    // What a volley sounds like: an enemy's zap, or a circus cannon's thump.
+    SFXType ShotSound = SFXType::EnemyShoot;
 
     void Shoot();
     void CreateBullet(float rot, qm::Vec2 dir);

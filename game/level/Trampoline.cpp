@@ -33,10 +33,13 @@ void Trampoline::FixedUpdate() {
 
 void Trampoline::Throw(qm::Rigidbody2D& body) {
     body.SetVelocity({body.velocity().x, BounceSpeed});
+    // One boing a bounce: a throw topped up while the mat is still down (the contact can take a
+    // little off his speed in the step after) sounds no second time.
+    if (!_matDown) SFXController::PlaySoundFX(SFXType::TrampolineBoing, 1);
+    _matDown = true;
     ShowMat("trampoline_down");
     CancelInvoke(&Trampoline::MatUp);
     Invoke(&Trampoline::MatUp, 0.15);
-    SFXController::PlaySoundFX(SFXType::WizardJump, 1);
 }
 
 void Trampoline::ShowMat(const char* frame) {
@@ -47,7 +50,16 @@ void Trampoline::ShowMat(const char* frame) {
 }
 
 void Trampoline::MatUp() {
+    _matDown = false;
     ShowMat("trampoline");
+}
+
+void Tightrope::OnCollisionEnter(const qm::Collision2D& c) {
+    qm::Rigidbody2D* body = c.rigidbody;
+    if (!body || !body->gameObject()->CompareTag("Player")) return;
+    // Only a landing on the rope, not a bump of its end from the side or below.
+    if (body->transform().position().y < transform().position().y - 0.1f) return;
+    SFXController::PlaySoundFX(SFXType::TightropeTwang, 1);
 }
 
 void Tightrope::Awake() {

@@ -27,15 +27,18 @@ class Trampoline : public qm::Behaviour {
     void ShowMat(const char* frame);
     // The wizard's body while it touches the mat.
     qm::Ref<qm::GameObject> _on;
+    // From a throw until the mat springs back up.
+    bool _matDown = false;
 };
 
 // A tightrope strung between two poles: a thin walkway Length units long to the right of
-// its place, the rope's height its top.
+// its place, the rope's height its top. It twangs as the wizard lands on it.
 class Tightrope : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(Tightrope)
     float Length = 6;
 
     void Awake() override;
+    void OnCollisionEnter(const qm::Collision2D& c) override;
     void VisitFields(qm::FieldVisitor& v) override { v.Field("Length", Length); }
 };

@@ -214,8 +214,8 @@ void RegisterCircusPrefabs() {
         go.AddComponent<Tightrope>();
     });
 
-    // A circus cannon hung over the ring: a drum with four muzzles that fires bolts along them
-    // every two seconds while the wizard is within eight units; it does not turn. Its bolts are
+    // A circus cannon hung over the ring: a drum with four muzzles that fires bolts along them,
+    // with a thump, every two seconds while the wizard is within eight units; it does not turn. Its bolts are
     // slower than a running wizard, so one fired after him never catches him up.
     qm::Prefab::Register("CircusCannon", [](qm::GameObject& go) {
         Picture(go, "Platforms/circus_props", "cannon", "Ground", 1);
@@ -225,5 +225,6 @@ void RegisterCircusPrefabs() {
         block->Frequency = 2;
         block->BulletSpeed = 5;
         block->Range = 8;
+        block->ShotSound = SFXType::CannonFire;
     });
 }

@@ -15,6 +15,7 @@
 #include "engine/render/Animator.h"
 #include "game/audio/SFXController.h"
 #include "game/enemies/BeardWomanController.h"
+#include "game/enemies/EnemyMechanics.h"
 #include "game/enemies/MonkeyController.h"
 #include "game/enemies/SpitBallController.h"
 #include "game/enemies/StrongManController.h"
@@ -506,6 +507,99 @@ TEST_F(SpitBall, RollsOnThroughAPauseWhileABananaStandsStillUntilTheGameResumes)
     PauseController::Resume();
     h.Step(2);
     EXPECT_GT(banana->transform().position().x, bananaAt.x) << "on its way to the wizard again";
+}
+
+// ---------------------------------------------------------------- their sounds
+
+using CircusSounds = Circus;
+
+// Each kind's attack has its sound, played in the very step the attack is made (the tiger's roar
+// as it begins to stare, the strong man's grunt as he leaps, the monkey's chatter with each
+// throw, the bearded lady's spit with each hair ball), as loud as the wizard is near.
+TEST_F(CircusSounds, EachKindSoundsItsAttackAsItMakesItFadingWithDistance) {
+    struct Case {
+        const char* name;
+        float dx;
+        SFXType sound;
+        // How many attacks the enemy has made so far, looked at after each step.
+        std::function<int(EnemyController&)> attacks;
+    };
+    int made = 0;
+    bool was = false;
+    const auto rising = [&](bool now) {
+        if (now && !was) ++made;
+        was = now;
+        return made;
+    };
+    const auto fresh = [&](auto things) {
+        for (auto* t : things)
+            if (t->gameObject()->name() != "seen") {
+                t->gameObject()->SetName("seen");
+                ++made;
+            }
+        return made;
+    };
+    const std::vector<Case> cases = {
+        {"Tiger", 5, SFXType::TigerRoar,
+         [&](EnemyController& e) { return rising(static_cast<TigerController&>(e).attacking); }},
+        {"StrongMan", 3, SFXType::StrongManLeap,
+         [&](EnemyController& e) { return rising(static_cast<StrongManController&>(e).guide); }},
+        {"Monkey", -5, SFXType::MonkeyChatter,
+         [&](EnemyController&) { return fresh(h.world().FindObjectsOfType<BananaController>()); }},
+        {"BeardWoman", 5, SFXType::BeardWomanSpit,
+         [&](EnemyController&) { return fresh(h.world().FindObjectsOfType<SpitBallController>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutWizard(25);
+        h.Step();
+        made = 0;
+        was = false;
+        SFXController::ClearPlayed();
+        qm::Ref<EnemyController> e = Spawn<EnemyController>(c.name, 25 + c.dx);
+        ASSERT_TRUE(e);
+        bool inStep = true;
+        float heard = -1, expected = -2;
+        for (int i = 0; i < 4 * 60 && e; ++i) {
+            h.Step();
+            if (!e) break;
+            const int attacks = c.attacks(*e);
+            const int sounds = SFXController::CountPlayed(c.sound);
+            inStep = inStep && sounds == attacks;
+            if (sounds == 1 && heard < 0) {
+                for (const SFXController::Played& p : SFXController::PlayedSounds())
+                    if (p.type == c.sound) heard = p.distanceVolume;
+                expected = WizDist::DistRating(e->transform(), EnemyMechanics::kAttackSoundRange);
+            }
+        }
+        EXPECT_TRUE(inStep) << "one sound for each attack, in its step";
+        EXPECT_GE(made, 1) << "it attacked";
+        EXPECT_GT(heard, 0.f);
+        EXPECT_NEAR(heard, expected, 0.02f) << "heard as near as the enemy is";
+        if (e) h.world().Destroy(e->gameObject());
+        h.StepSeconds(2);
+        for (SpitBallController* b : h.world().FindObjectsOfType<SpitBallController>())
+            h.world().Destroy(b->gameObject());
+        h.Step();
+    }
+}
+
+// A kind attacking farther off than its sound carries is not heard.
+TEST_F(CircusSounds, AnAttackBeyondTheSoundsReachIsSilent) {
+    PutWizard(12);
+    h.Step();
+    SFXController::ClearPlayed();
+    // The bearded lady, once provoked, spits at any distance.
+    BeardWomanController* b =
+        Spawn<BeardWomanController>("BeardWoman", 12 + EnemyMechanics::kAttackSoundRange + 2);
+    ASSERT_NE(b, nullptr);
+    b->ApplyDamage(1, false);
+    h.Step(3);
+    ASSERT_GE(SFXController::CountPlayed(SFXType::BeardWomanSpit), 1);
+    for (const SFXController::Played& p : SFXController::PlayedSounds())
+        if (p.type == SFXType::BeardWomanSpit) {
+            EXPECT_LE(p.distanceVolume, 0.f);
+        }
 }
 
 // ---------------------------------------------------------------- the templates

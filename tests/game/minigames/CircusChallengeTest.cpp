@@ -19,6 +19,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/UIGraphic.h"
+#include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
 #include "game/level/MapPiece.h"
 #include "game/level/Trampoline.h"
@@ -175,11 +176,15 @@ TEST_F(Props, ATrampolineThrowsTheWizardHigherThanHisJumpAndAJumpFromItAsHigh) {
     h.world().Instantiate(qm::Prefab("Trampoline"), {15, floor, 0});
     Drop(15, floor + 1.5f);
     float top = -1000;
+    SFXController::ClearPlayed();
     for (int i = 0; i < 60; ++i) {
         h.Step();
         top = std::max(top, h.wizard()->transform().position().y);
     }
     EXPECT_GT(top - (floor + 0.5f), 4.5f) << "his own jump reaches 3.3 units";
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::TrampolineBoing), 1)
+        << "the mat sings once as it throws him";
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::WizardJump), 0) << "the throw is no jump of his";
     // Jumping as he lands on it does not cut the throw short.
     Drop(15, floor + 1.5f);
     top = -1000;
@@ -205,9 +210,31 @@ TEST_F(Props, ATightropeCarriesTheWizardAlongItsLengthAndNoFurther) {
     for (Case k : {Case{4.1f, true}, Case{9.1f, true}, Case{10.3f, false}}) {
         SCOPED_TRACE(k.x);
         Drop(k.x, floor + 3);
+        SFXController::ClearPlayed();
         h.StepSeconds(1);
         EXPECT_NEAR(h.wizard()->transform().position().y, k.onRope ? floor + 2 : floor, 0.05f);
+        EXPECT_EQ(SFXController::CountPlayed(SFXType::TightropeTwang), k.onRope ? 1 : 0)
+            << "the rope twangs once as it takes his weight";
     }
+}
+
+// The circus cannon fires its volleys with a cannon's thump, not the zap of a shooting block,
+// as loud as the wizard is near.
+TEST_F(Props, ACannonThumpsWithEachVolley) {
+    CircusLevelController::Instance->gameObject()->GetComponent<qm::BoxCollider2D>()->SetEnabled(false);
+    const qm::Vec2 wizard = h.wizard()->transform().position().xy();
+    qm::GameObject* cannon =
+        h.world().Instantiate(qm::Prefab("CircusCannon"), {wizard.x + 4, wizard.y + 4, 0});
+    ASSERT_NE(cannon, nullptr);
+    SFXController::ClearPlayed();
+    h.StepSeconds(4.2);
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::CannonFire), 2) << "a volley every two seconds";
+    EXPECT_EQ(SFXController::CountPlayed(SFXType::EnemyShoot), 0);
+    for (const SFXController::Played& p : SFXController::PlayedSounds())
+        if (p.type == SFXType::CannonFire) {
+            EXPECT_GT(p.distanceVolume, 0.f);
+            EXPECT_LT(p.distanceVolume, 0.5f) << "heard from a little over five units off";
+        }
 }
 
 // ------------------------------------------------------------------ the challenge

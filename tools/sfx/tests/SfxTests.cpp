@@ -196,7 +196,7 @@ TEST(SfxTool, BadUsageExitsWithTwo) {
 // length and peak limits, and a table row for every value in the enumeration's order.
 TEST(SfxContent, EverySoundTypeHasASoundWithinTheLimits) {
     const std::vector<std::string> names = SoundTypeNames();
-    ASSERT_EQ(names.size(), 57u);
+    ASSERT_EQ(names.size(), 64u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const fs::path file = fs::path(QM_SFX_SOUNDS) / (name + ".sfx");
