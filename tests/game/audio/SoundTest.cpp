@@ -9,6 +9,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SFXController.h"
+#include "game/camera/CameraController.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -137,6 +138,45 @@ TEST_F(Music, ALevelNoSongListsPlaysTheFirstSong) {
     ASSERT_FALSE(m->Songs.empty());
     EXPECT_EQ(m->GetSong(Levels::None), &m->Songs.front());
     EXPECT_EQ(m->GetAmbientSound(Levels::None), nullptr);
+}
+
+// Walking from the town into the circus's midway brings in the second world's waltz under the
+// crowd; going on to the oak's arena past its last level brings the boss music, the crowd's loop
+// sounding on without a restart.
+TEST(SceneMusic, TheMidwayPlaysTheWaltzUnderTheCrowdAndTheOakKeepsTheCrowdUnderTheBossMusic) {
+    Harness h;
+    ASSERT_TRUE(h.Load("Town"));
+    h.Step(2);
+    const auto name = [](QMMusicPlayer* p) {
+        return p && p->playing() ? p->CurrentSong.Name : std::string();
+    };
+    const auto go = [&](Levels level) {
+        CameraController* camera = CameraController::Instance.get();
+        ASSERT_NE(camera, nullptr);
+        camera->ExitTransitionAndLoadLevel(level);
+        h.StepSeconds(4); // the transition, the new scene and the fades
+        ASSERT_EQ(h.world().activeSceneName(), NameOfLevel(level));
+    };
+    go(Levels::LevelSelectW02);
+    MusicManager* m = MusicManager::Instance.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(name(m->currentPlayer()), "World2");
+    EXPECT_EQ(name(m->currentAmbientPlayer()), "Circus") << "in place of the town's rain";
+    QMMusicPlayer* crowd = m->currentAmbientPlayer();
+    ASSERT_NE(crowd, nullptr);
+    qm::AudioSystem* audio = h.world().GetSystem<qm::AudioSystem>();
+    ASSERT_NE(audio, nullptr);
+    audio->ClearPlays();
+    go(Levels::W02L10);
+    m = MusicManager::Instance.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(name(m->currentPlayer()), "Boss");
+    EXPECT_EQ(name(m->currentAmbientPlayer()), "Circus");
+    EXPECT_EQ(m->currentAmbientPlayer(), crowd) << "the same loop sounds on";
+    audio = h.world().GetSystem<qm::AudioSystem>();
+    ASSERT_NE(audio, nullptr);
+    for (const auto& play : audio->plays())
+        EXPECT_EQ(play.clip.find("Circus"), std::string::npos) << "the crowd did not start again";
 }
 
 } // namespace
