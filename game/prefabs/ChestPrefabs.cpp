@@ -1,7 +1,11 @@
 // Chests and potions. A chest is a solid box of the ground (the wizard stands
 // on it, shots strike it) that bursts into coins; potions and the old power
 // pickup are touch areas that bob in the air. Each stands with its position at
-// its middle, which is also where its key is taken from.
+// its middle, which is also where its key is taken from. In the circus the chest
+// is a showman's red trunk, and it bursts into red splinters.
+#include <array>
+#include <string>
+
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -13,10 +17,15 @@
 #include "game/enemies/DamageShower.h"
 #include "game/level/Hat.h"
 #include "game/level/HealthPickup.h"
+#include "game/level/MovingPlatform.h"
 #include "game/level/PowerPickup.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/scenery/WorldDress.h"
 
 namespace {
+// The chest's pictures in each world's scenes: the moor's oak one but in the circus.
+const std::array<std::string, 4> kChestDress{"", "Items/chest_circus", "", ""};
+
 // From the chest's floor up past the staff (the wizard shoots from about 1.4 units up).
 constexpr float kCatchHeight = 1.7f;
 
@@ -57,6 +66,7 @@ void RegisterChestPrefabs() {
         area->SetOffset({0, -0.5f + kCatchHeight / 2});
         go.AddComponent<qm::SpriteRenderer>()->sortingLayer = "Items";
         go.AddComponent<qm::Animator>()->graph = "Chest";
+        go.AddComponent<WorldDress>()->Sheets = kChestDress;
         auto* shower = go.AddComponent<DamageShower>();
         auto* chest = go.AddComponent<Hat>();
         chest->DamageShower = shower;
@@ -65,7 +75,11 @@ void RegisterChestPrefabs() {
     });
     // Planks and the lid flying apart, with splinters and a glint of gold.
     qm::Prefab::Register("ChestBurst", [](qm::GameObject& go) {
-        BuildEffect(go, "ChestBurst", {0.7f, 18, 2, 5.5f, 0.3f, 0.7f, 9, "#d9a066", "#663931"});
+        const bool circus = MovingPlatform::WorldOfScene(go.world().activeSceneName()) == 2;
+        BuildEffect(go, "ChestBurst",
+                    {0.7f, 18, 2, 5.5f, 0.3f, 0.7f, 9, circus ? "#d95763" : "#d9a066",
+                     circus ? "#45283c" : "#663931"});
+        go.AddComponent<WorldDress>()->Sheets = kChestDress;
     });
     qm::Prefab::Register("HealthPotion", [](qm::GameObject& go) { BuildPotion(go, true); });
     qm::Prefab::Register("PowerPotion", [](qm::GameObject& go) { BuildPotion(go, false); });

@@ -4,7 +4,10 @@
 //
 // Spikes stand on the ground: their position is their feet. Every block and the
 // fire ball are placed by their centre (the shooting block spins about it, and
-// an explosive block's chain reaches its eight neighbours from it).
+// an explosive block's chain reaches its eight neighbours from it). The circus
+// drives its spikes through red lacquered boards, slides them set in a red
+// weight and shoots them out of a performer's box with a star on it; its
+// shooting blocks are cast in brass.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
@@ -23,6 +26,7 @@
 #include "game/level/Spikes.h"
 #include "game/level/TimedSpikesController.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/scenery/WorldDress.h"
 
 namespace {
 
@@ -65,6 +69,7 @@ void RegisterHazardPrefabs() {
     // A row of iron spikes one tile wide.
     qm::Prefab::Register("Spikes", [](qm::GameObject& go) {
         Look(go, "Spikes");
+        go.AddComponent<WorldDress>()->Sheets = {"", "Hazards/spikes_circus", "", ""};
         TouchBox(go, {0.75f, 0.4f}, {0.f, 0.22f});
         go.AddComponent<Spikes>();
     });
@@ -72,6 +77,7 @@ void RegisterHazardPrefabs() {
     // A spiked iron block sliding three tiles out and back, two seconds each way.
     qm::Prefab::Register("SpikeBlock", [](qm::GameObject& go) {
         Look(go, "SpikeBlock");
+        go.AddComponent<WorldDress>()->Sheets = {"", "Hazards/spike_block_circus", "", ""};
         MovedBody(go);
         TouchBox(go, {0.9f, 0.9f}, {0.f, 0.f});
         auto* block = go.AddComponent<SpikeBlock>();
@@ -85,6 +91,7 @@ void RegisterHazardPrefabs() {
     // kill as lava does while they stand out.
     qm::Prefab::Register("TimedSpikes", [](qm::GameObject& go) {
         Look(go, "TimedSpikes", "Ground", 1);
+        go.AddComponent<WorldDress>()->Sheets = {"", "Hazards/timed_spikes_circus", "", ""};
         SolidBlock(go);
         auto* shower = go.AddComponent<DamageShower>();
         qm::GameObject* spikes = go.world().CreateObject("Spikes", &go.transform());
@@ -105,6 +112,7 @@ void RegisterHazardPrefabs() {
     // wizard is near. It has no collider, so its bolts leave it freely.
     qm::Prefab::Register("ShootingBlock", [](qm::GameObject& go) {
         Look(go, "ShootingBlock");
+        go.AddComponent<WorldDress>()->Sheets = {"", "Hazards/shooting_block_circus", "", ""};
         auto* block = go.AddComponent<ShootingBlock>();
         block->BulletPrefab = qm::Prefab("EnemyShot");
         block->SpinSpeed = 60;

@@ -1,9 +1,14 @@
 // The things of a level wear the dress of its world: in the circus the door is a red arch
-// with striped curtains and the checkpoint a star on a striped pole, frame for frame as the
-// animators play them; elsewhere they keep the moor's pictures.
+// with striped curtains, the checkpoint a star on a striped pole, the chest a red trunk, the
+// spikes stand in lacquered boards, slide set in a red weight and shoot out of a starred
+// box, and the shooting block is cast in brass, frame for frame as the animators play them;
+// elsewhere they keep the moor's pictures.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
@@ -12,6 +17,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/Door.h"
 #include "game/player/WizardController.h"
+#include "game/scenery/WorldDress.h"
 #include "tests/game/support/Harness.h"
 
 namespace {
@@ -69,5 +75,113 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WorldDressed,
                          [](const ::testing::TestParamInfo<Dress>& info) {
                              return std::string(info.param.scene);
                          });
+
+// One dressed thing: the template, the frames it shows at rest, and its sheets on the moor
+// and in the circus.
+struct Prop {
+    const char* prefab;
+    std::vector<std::string> frames;
+    const char* moor;
+    const char* circus;
+};
+
+const std::vector<Prop>& Props() {
+    static const std::vector<Prop> props{
+        {"Chest", {"1", "2", "3"}, "Items/chest", "Items/chest_circus"},
+        {"ChestBurst", {"4", "5", "6"}, "Items/chest", "Items/chest_circus"},
+        {"Spikes", {"idle"}, "Hazards/spikes", "Hazards/spikes_circus"},
+        {"TimedSpikes", {"block"}, "Hazards/timed_spikes", "Hazards/timed_spikes_circus"},
+        {"SpikeBlock", {"idle"}, "Hazards/spike_block", "Hazards/spike_block_circus"},
+        {"ShootingBlock", {"1", "2"}, "Hazards/shooting_block", "Hazards/shooting_block_circus"},
+        {"CheckpointStone", {"1", "2", "3", "4", "5", "6"}, "Items/checkpoint", "Items/checkpoint_circus"},
+        {"Door", {"1", "2"}, "Items/door", "Items/door_circus"},
+    };
+    return props;
+}
+
+// A dress takes the place of the moor's picture pixel for pixel: each frame it has is as big
+// as the moor's of that name and stands on the same pivot, and it has every frame shown.
+TEST(WorldDress, EachDressFitsTheMoorsFramesOneForOne) {
+    Harness h; // the game's resources
+    for (const Prop& p : Props()) {
+        const qm::SpriteSheet& moor = qm::Resources::LoadSpriteSheet(p.moor);
+        const qm::SpriteSheet& circus = qm::Resources::LoadSpriteSheet(p.circus);
+        ASSERT_FALSE(circus.empty()) << p.circus;
+        for (const std::string& name : p.frames)
+            EXPECT_NE(circus.Find(name), nullptr) << p.circus << " lacks frame " << name;
+        for (const qm::Sprite& f : circus) {
+            const qm::Sprite* m = moor.Find(f.name);
+            ASSERT_NE(m, nullptr) << p.circus << "'s frame " << f.name << " is not one of " << p.moor << "'s";
+            EXPECT_EQ(f.rect.w, m->rect.w) << p.circus << " " << f.name;
+            EXPECT_EQ(f.rect.h, m->rect.h) << p.circus << " " << f.name;
+            EXPECT_EQ(f.pivot.x, m->pivot.x) << p.circus << " " << f.name;
+            EXPECT_EQ(f.pivot.y, m->pivot.y) << p.circus << " " << f.name;
+        }
+    }
+}
+
+class PropDressed : public ::testing::TestWithParam<std::tuple<const char*, size_t>> {};
+
+// Whether the renderer shows one of `frames` from the sheet `path`.
+::testing::AssertionResult ShowsOneOf(qm::GameObject* go, const std::string& path,
+                                      const std::vector<std::string>& frames) {
+    ::testing::AssertionResult last = ::testing::AssertionFailure();
+    for (const std::string& f : frames)
+        if ((last = Shows(go, path, f))) return last;
+    return last;
+}
+
+TEST_P(PropDressed, ShowsItsWorldsPictures) {
+    const auto& [scene, index] = GetParam();
+    const Prop& p = Props()[index];
+    Harness h;
+    ASSERT_TRUE(h.Load(scene));
+    h.Step();
+    qm::GameObject* go =
+        h.world().Instantiate(qm::Prefab(p.prefab), h.wizard()->transform().position() + qm::Vec3{5, 3, 0});
+    if (Door* door = go->GetComponent<Door>()) door->LeadsTo = Levels::Shop;
+    h.Step(2);
+    const bool circus = std::string(scene).rfind("W02", 0) == 0;
+    EXPECT_TRUE(ShowsOneOf(go, circus ? p.circus : p.moor, p.frames));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PropDressed,
+                         ::testing::Combine(::testing::Values("W02L05", "W01L05", "TestingLedge"),
+                                            ::testing::Range<size_t>(0, Props().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, size_t>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    Props()[std::get<1>(info.param)].prefab;
+                         });
+
+// The things the maps place: after the first frames every dressed thing of a circus level
+// shows a picture of its circus sheet, the moor's levels none.
+class MapDressed : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MapDressed, EveryPlacedThingShowsItsWorldsPicture) {
+    const std::string scene = GetParam();
+    const bool circus = scene.rfind("W02", 0) == 0;
+    HarnessOptions game; // the game's own maps
+    game.fixtures = false;
+    Harness h(std::move(game));
+    ASSERT_TRUE(h.Load(scene));
+    h.Step(2);
+    std::vector<WorldDress*> dressed = h.world().FindObjectsOfType<WorldDress>();
+    ASSERT_FALSE(dressed.empty()) << scene << " places no door, checkpoint, chest or spikes";
+    for (WorldDress* d : dressed) {
+        qm::GameObject* go = d->gameObject();
+        if (!circus) {
+            EXPECT_EQ(d->sheet(), nullptr) << go->name() << " is dressed in " << d->sheet()->path();
+            continue;
+        }
+        ASSERT_NE(d->sheet(), nullptr) << go->name() << " keeps the moor's pictures";
+        const qm::Sprite* shown = go->GetComponent<qm::SpriteRenderer>()->sprite();
+        ASSERT_NE(shown, nullptr) << go->name();
+        EXPECT_TRUE(Shows(go, d->sheet()->path(), shown->name)) << go->name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MapDressed,
+                         ::testing::Values("W02L01", "W02L02", "W02L03", "W02L04", "W02L05", "W02L06",
+                                           "W02L07", "W02L08", "W02L09", "W01L02", "W01L08"));
 
 } // namespace
