@@ -792,7 +792,8 @@ def dumps(m):
     return text + "\n"
 
 
-def convert(sketch, out):
+def make(sketch, out):
+    """The text of the map that SKETCH makes at the path OUT (nothing is written)."""
     try:
         header, grid, objects, backgrounds, buildings = parse(sketch)
         scene = os.path.splitext(os.path.basename(out))[0]
@@ -801,8 +802,13 @@ def convert(sketch, out):
     except SketchError as e:
         text = str(e)
         raise SketchError(text if text.startswith(sketch) else f"{sketch}: {text}")
+    return dumps(m)
+
+
+def convert(sketch, out):
+    text = make(sketch, out)
     with open(out, "w") as f:
-        f.write(dumps(m))
+        f.write(text)
 
 
 def main():

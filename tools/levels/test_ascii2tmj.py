@@ -298,5 +298,29 @@ class CircusDecorations(unittest.TestCase):
         self.assertEqual(cells[(6, 3)], ("circus_earth", "top"))
 
 
+
+class MapsFollowTheirSketches(unittest.TestCase):
+    """Every map made from a sketch is the one its sketch makes today: a sketch edited without
+    making its map again, or a map edited by hand, shows up here."""
+
+    def test_every_sketched_map_is_made_from_its_sketch(self):
+        repo = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        sketches = os.path.join(repo, "tools", "levels", "sketches")
+        checked = 0
+        for folder, _, files in os.walk(sketches):
+            for name in sorted(f for f in files if f.endswith(".txt")):
+                rel = os.path.relpath(os.path.join(folder, name), sketches)[:-len(".txt")] + ".tmj"
+                maps = [os.path.join(repo, "content", "scenes", rel),
+                        os.path.join(repo, "tests", "fixtures", "scenes", os.path.basename(rel))]
+                found = [m for m in maps if os.path.exists(m)]
+                if not found:
+                    continue
+                with self.subTest(sketch=rel):
+                    with open(found[0]) as f:
+                        self.assertTrue(f.read() == ascii2tmj.make(os.path.join(folder, name), found[0]),
+                                        f"{found[0]} is not what its sketch makes: run the map tool on it")
+                checked += 1
+        self.assertGreater(checked, 0)
+
 if __name__ == "__main__":
     unittest.main()
