@@ -19,13 +19,14 @@ std::unique_ptr<qm::InputActionAsset> g_controls;
 void CheckSame(const qm::Replay& a, const qm::Replay& b) {
     QM_FUZZ_CHECK(a.header.seed == b.header.seed && a.header.scene == b.header.scene &&
                       a.header.width == b.header.width && a.header.height == b.header.height &&
-                      a.header.devices == b.header.devices,
+                      a.header.devices == b.header.devices && a.header.game == b.header.game,
                   "a written replay reads back with its header");
     QM_FUZZ_CHECK(a.lines.size() == b.lines.size(), "a written replay reads back with its lines");
     for (size_t i = 0; i < a.lines.size(); ++i) {
         const qm::ReplayLine& x = a.lines[i];
         const qm::ReplayLine& y = b.lines[i];
-        QM_FUZZ_CHECK(x.frame == y.frame && x.sets == y.sets && x.touches.size() == y.touches.size(),
+        QM_FUZZ_CHECK(x.frame == y.frame && x.sets == y.sets && x.dt == y.dt &&
+                          x.touches.size() == y.touches.size(),
                       "a written line reads back the same");
         for (size_t t = 0; t < x.touches.size(); ++t) {
             const qm::Touch& p = x.touches[t];
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QM_FUZZ_CHECK(replay->lines[i].frame >= replay->lines[i - 1].frame, "frames never go back");
         for (const qm::ReplayLine& line : replay->lines) {
             QM_FUZZ_CHECK(line.frame >= 0, "frames start at 0");
+            QM_FUZZ_CHECK(!line.dt || (*line.dt > 0 && *line.dt <= qm::kReplayLongestFrame),
+                          "a frame's length is in range");
             for (const qm::ReplaySet& s : line.sets)
                 QM_FUZZ_CHECK(s.control >= 0 && s.control < qm::ControlCount() && std::isfinite(s.value),
                               "a set names a known control and a number");

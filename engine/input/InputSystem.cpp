@@ -485,9 +485,17 @@ void InputSystem::SetMouseAsTouch(bool on) {
 
 // ------------------------------------------------------------------------------------------------- Update
 
-void InputSystem::Update() {
+void InputSystem::Update(float frameSeconds) {
     std::shared_ptr<bool> alive = alive_;
     ++frame_;
+    if (frameSeconds != frameSeconds_) {
+        frameSeconds_ = frameSeconds;
+        InputChange change;
+        change.kind = InputChange::Kind::FrameTime;
+        change.value = frameSeconds;
+        applied_.Fire(change);
+        if (!*alive) return;
+    }
 
     std::erase_if(touches_, [](const Touch& t) { return !TouchInProgress(t.phase); });
     for (Touch& t : touches_)
@@ -514,6 +522,8 @@ void InputSystem::Update() {
         }
         case InputChange::Kind::Device:
             ApplyDevice(change.device, change.present);
+            break;
+        case InputChange::Kind::FrameTime: // never queued: Update() is given it
             break;
         }
         if (!*alive) return; // destroyed from inside a callback

@@ -32,7 +32,7 @@ enum class StickDirection { Left, Right, Up, Down };
 enum class Stick { Left, Right };
 
 struct InputChange {
-    enum class Kind { Control, Touch, Device };
+    enum class Kind { Control, Touch, Device, FrameTime };
     Kind kind = Kind::Control;
     // Kind::Control
     ControlId control = -1;
@@ -43,6 +43,8 @@ struct InputChange {
     // Kind::Device
     DeviceKind device = DeviceKind::Keyboard;
     bool present = false;
+    // Kind::FrameTime: the frame's length in seconds (in `value`), reported when it differs from the frame
+    // before's, so that a recording of a run with an uneven pace plays it again to the frame.
 };
 
 // Receives the changes of a set of controls (input actions use this; so may other layers).
@@ -110,9 +112,14 @@ class InputSystem {
     // Ended and canceled touches of the last frame are removed, touches that began or moved last frame
     // become stationary, then the queue is applied. A touch that begins and ends within one frame is
     // reported as began in this frame and ended in the next, so a quick tap is never lost.
-    void Update();
+    // `frameSeconds` is the length of the frame this update begins (the game's steady 1/60 s unless a
+    // window's pace says otherwise).
+    static constexpr float kSteadyFrameSeconds = 1.f / 60.f;
+    void Update(float frameSeconds = kSteadyFrameSeconds);
     // Index of the latest Update() (0 for the first), -1 before the first.
     std::int64_t Frame() const { return frame_; }
+    // The length of the latest Update()'s frame.
+    float FrameSeconds() const { return frameSeconds_; }
 
     // --- State ---------------------------------------------------------------------------------------
     float ReadControl(ControlId control) const { return values_[static_cast<std::size_t>(control)]; }
@@ -194,6 +201,7 @@ class InputSystem {
     std::optional<DeviceKind> lastUsed_;
     std::vector<InputChange> queue_;
     std::int64_t frame_ = -1;
+    float frameSeconds_ = kSteadyFrameSeconds;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
     float stickDeadZone_ = 0.15f;

@@ -101,6 +101,11 @@ ReplayHeader ParseHeader(const Json& j, int line) {
                     devices.push_back(*kind);
             }
             header.devices = std::move(devices);
+        } else if (key == "game") {
+            if (!v.is_object()) Fail(line, "\"game\" must be an object");
+            header.game = v.dump();
+            if (header.game.size() > kReplayMaxGameBytes)
+                Fail(line, "\"game\" is longer than " + std::to_string(kReplayMaxGameBytes) + " bytes");
         } else {
             Fail(line, "unknown header member " + Quote(key));
         }
@@ -165,6 +170,13 @@ ReplayLine ParseFrameLine(const Json& j, int line) {
                 if (!control) Fail(line, "unknown control path " + Quote(s.key()));
                 out.sets.push_back({*control, Number(s.value(), line, "the value of " + Quote(s.key()))});
             }
+        } else if (key == "dt") {
+            float dt = Number(v, line, "\"dt\"");
+            if (v.is_boolean() || !(dt > 0) || dt > kReplayLongestFrame) {
+                Fail(line, "\"dt\" must be a number of seconds over 0 and at most " +
+                               std::to_string(static_cast<int>(kReplayLongestFrame)));
+            }
+            out.dt = dt;
         } else if (key == "touch") {
             if (!v.is_array()) Fail(line, "\"touch\" must be an array");
             for (const Json& t : v)
@@ -265,7 +277,18 @@ std::optional<Replay> Replay::Load(const std::string& path, std::string* error) 
         return std::nullopt;
     }
     std::ostringstream text;
-    text << in.rdbuf();
+    // A file larger than any run could record is refused before it is read.
+    char buf[1 << 16];
+    std::size_t total = 0;
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        total += static_cast<std::size_t>(in.gcount());
+        if (total > kReplayMaxBytes) {
+            if (error != nullptr)
+                *error = path + ": the file is larger than " + std::to_string(kReplayMaxBytes >> 20) + " MiB";
+            return std::nullopt;
+        }
+        text.write(buf, in.gcount());
+    }
     std::string inner;
     auto replay = Parse(text.str(), &inner);
     if (!replay && error != nullptr) *error = path + ": " + inner;
@@ -291,10 +314,15 @@ std::string Replay::ToText() const {
         }
         out += "]";
     }
+    if (!header.game.empty()) out += ", \"game\": " + header.game;
     out += "}\n";
 
     for (const ReplayLine& line : lines) {
         out += "{\"f\": " + std::to_string(line.frame);
+        if (line.dt) {
+            out += ", \"dt\": ";
+            AppendNumber(out, *line.dt);
+        }
         if (!line.sets.empty()) {
             out += ", \"set\": {";
             for (std::size_t i = 0; i < line.sets.size(); ++i) {
@@ -374,6 +402,7 @@ void ReplayPlayer::Apply(std::int64_t frame, InputSystem& input) {
     if (!begun_) Begin(input);
     while (next_ < replay_.lines.size() && replay_.lines[next_].frame <= frame) {
         const ReplayLine& line = replay_.lines[next_++];
+        if (line.dt) frameSeconds_ = *line.dt;
         for (const ReplaySet& s : line.sets)
             input.SetControl(s.control, s.value);
         input.SetTouches(line.touches);
@@ -400,6 +429,16 @@ void ReplayRecorder::Start(InputSystem& input) {
         if (input.DevicePresent(static_cast<DeviceKind>(k))) devices.push_back(static_cast<DeviceKind>(k));
     }
     replay_.header.devices = std::move(devices);
+    // A recording begun while controls are held starts with them held.
+    for (ControlId c = 0; c < ControlCount(); ++c) {
+        if (input.ReadControl(c) != 0) LineFor(0).sets.push_back({c, input.ReadControl(c)});
+    }
+    // A run that goes on at another pace than the steady one says so from its first frame.
+    frameSeconds_ = InputSystem::kSteadyFrameSeconds;
+    if (input.FrameSeconds() != frameSeconds_) {
+        frameSeconds_ = input.FrameSeconds();
+        LineFor(0).dt = frameSeconds_;
+    }
     subscription_ = input.OnApplied().AddScoped([this](const InputChange& change) { OnApplied(change); });
 }
 
@@ -410,7 +449,7 @@ void ReplayRecorder::Stop() {
 
 ReplayLine& ReplayRecorder::LineFor(std::int64_t frame) {
     if (replay_.lines.empty() || replay_.lines.back().frame != frame) {
-        replay_.lines.push_back(ReplayLine{frame, {}, {}, 0});
+        replay_.lines.push_back(ReplayLine{frame, {}, {}, std::nullopt, 0});
     }
     return replay_.lines.back();
 }
@@ -433,7 +472,7 @@ void ReplayRecorder::OnApplied(const InputChange& change) {
         bool repeated = std::any_of(line->sets.begin(), line->sets.end(),
                                     [&](const ReplaySet& s) { return s.control == change.control; });
         if (repeated || !line->touches.empty()) {
-            replay_.lines.push_back(ReplayLine{frame, {}, {}, 0});
+            replay_.lines.push_back(ReplayLine{frame, {}, {}, std::nullopt, 0});
             line = &replay_.lines.back();
         }
         line->sets.push_back({change.control, change.value});
@@ -442,6 +481,13 @@ void ReplayRecorder::OnApplied(const InputChange& change) {
     case InputChange::Kind::Touch: {
         std::int64_t frame = std::max<std::int64_t>(0, input_->Frame() - firstFrame_);
         LineFor(frame).touches.push_back(change.touch);
+        break;
+    }
+    case InputChange::Kind::FrameTime: {
+        if (change.value == frameSeconds_) break;
+        frameSeconds_ = change.value;
+        // The frame's length comes first in its update, so its line is new or the one Start() made.
+        LineFor(std::max<std::int64_t>(0, input_->Frame() - firstFrame_)).dt = frameSeconds_;
         break;
     }
     }

@@ -17,6 +17,12 @@
 // a line the "set" entries apply first, in the order written, then the "touch" entries. Frames never go
 // back; several lines may share a frame (they apply in order), which is how a recording keeps a control
 // that changed twice within one frame; no frame is past kReplayLastFrame. Blank lines are ignored.
+//
+// A run whose frames were not all 1/60 s long (a window's pace) gives the length of a frame that differs
+// from the one before as "dt" (seconds, over 0 and at most kReplayLongestFrame), which later frames keep
+// until another "dt": {"f": 12, "dt": 0.0171}. The header's "game" member is an object the engine keeps
+// as it is for the game that wrote it (what the run was, what it claims). A replay file is at most
+// kReplayMaxBytes long.
 #include "engine/input/Controls.h"
 #include "engine/input/InputSystem.h"
 
@@ -31,6 +37,12 @@ namespace qm {
 // The last frame a replay may name: ten million frames, over 46 hours at 60 frames a second, far beyond
 // any run, and far enough from the limits of the numbers that count frames.
 inline constexpr std::int64_t kReplayLastFrame = 10'000'000;
+// The longest frame a replay may give (a frame pacer never steps further), and the largest replay file:
+// a run of kReplayLastFrame frames with a line on each is about this much.
+inline constexpr float kReplayLongestFrame = 1.0f;
+inline constexpr std::size_t kReplayMaxBytes = 512u << 20;
+// The largest "game" member of a header, as compact JSON.
+inline constexpr std::size_t kReplayMaxGameBytes = 1u << 20;
 
 struct ReplayHeader {
     std::optional<std::uint64_t> seed;
@@ -38,6 +50,7 @@ struct ReplayHeader {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<std::vector<DeviceKind>> devices;
+    std::string game{}; // the "game" object as compact JSON; empty: none
     int lineNumber = 0; // in the text it was read from (0 when made in code)
 };
 
@@ -51,6 +64,7 @@ struct ReplayLine {
     std::int64_t frame = 0;
     std::vector<ReplaySet> sets;
     std::vector<Touch> touches; // x, y NaN: where the touch already is
+    std::optional<float> dt;    // this frame's length, kept by the frames after it
     int lineNumber = 0;         // in the text it was read from (0 when made in code)
 };
 
@@ -82,18 +96,23 @@ class ReplayPlayer {
     // Queues the changes of every line up to this frame not applied yet (a skipped frame is caught up).
     void Apply(std::int64_t frame, InputSystem& input);
     bool Finished() const { return next_ >= replay_.lines.size(); }
+    // The length of the frame last applied, as the replay gives it (1/60 s until a line says otherwise).
+    float FrameSeconds() const { return frameSeconds_; }
 
   private:
     Replay replay_;
     std::size_t next_ = 0;
     bool begun_ = false;
+    float frameSeconds_ = InputSystem::kSteadyFrameSeconds;
 };
 
 // Records what an input system applies, from SDL events and injection alike, frame by frame.
 class ReplayRecorder {
   public:
-    // The header's seed and scene are written as given; width and height default to the system's screen
-    // at Start(); the devices are those present at Start() and any that came later.
+    // The header's seed, scene and game member are written as given; width and height default to the
+    // system's screen at Start(); the devices are those present at Start() and any that came later.
+    // Frames of another length than 1/60 s are written with their "dt", and controls held at Start() are
+    // set on frame 0.
     explicit ReplayRecorder(ReplayHeader header = {});
     ~ReplayRecorder() = default;
     ReplayRecorder(const ReplayRecorder&) = delete;
@@ -115,6 +134,7 @@ class ReplayRecorder {
     Replay replay_;
     InputSystem* input_ = nullptr;
     std::int64_t firstFrame_ = 0;
+    float frameSeconds_ = InputSystem::kSteadyFrameSeconds; // as the lines written so far have it
     Subscription subscription_;
 };
 

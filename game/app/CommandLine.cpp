@@ -94,6 +94,9 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
             }
             if (file.empty()) return fail("--screenshot needs a file name before @");
             out.screenshotFile = file;
+        } else if (arg == "--check-run") {
+            if (!value(v) || v.empty()) return fail("--check-run needs a speed run's replay file");
+            out.checkRunFile = v;
         } else if (arg == "--dump-state") {
             if (!value(v) || v.empty()) return fail("--dump-state needs a file");
             out.dumpStateFile = v;
@@ -101,6 +104,10 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
             return fail("unknown option \"" + std::string(arg) + "\"");
         }
     }
+    if (!out.checkRunFile.empty() &&
+        (!out.scene.empty() || !out.recordFile.empty() || !out.replayFile.empty() || out.frames || out.seed ||
+         !out.screenshotFile.empty() || !out.dumpStateFile.empty() || out.sizeGiven))
+        return fail("--check-run plays the run as its file says; it goes with --data-dir and --verbose only");
     if (!out.recordFile.empty() && out.recordFile == out.replayFile)
         return fail("--record and --replay name the same file");
     return true;
@@ -131,6 +138,10 @@ Usage: quillmoor [options]
                         write the drawn frame FRAME (default: the last one) to FILE as PNG;
                         the first frame is 0, as in replays, so --frames 600 ends with frame 599
   --dump-state FILE     write the game's state as JSON to FILE when the run ends
+  --check-run FILE      play a speed run's replay (the game keeps one of each difficulty's last and
+                        best runs in speedruns/ of the data folder) again headless and check that it
+                        ends at the time it claims, and for a best run's, at the stored best time;
+                        exits 0 when it does, 1 when it does not, 2 for a file that is no such replay
   --verbose             print every log line to the terminal, not only the errors
   --help                this text
 

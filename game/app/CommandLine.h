@@ -23,6 +23,7 @@ struct CommandLine {
     bool verbose = false; // every log line to the terminal too, not only the errors
     bool help = false;
     bool printDefaultLevelRecord = false; // print the new game's level record and end
+    std::string checkRunFile;             // a speed run's replay to play again and check, then end
 
     // Fills `out` from argv; false with one clear line in *error for a bad
     // option or value. Files and scene names are checked by the game itself.

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "game/app/GameSession.h"
+#include "game/app/SpeedRunCheck.h"
 #include "game/devtools/AdminController.h"
 #include "game/devtools/SetupLevelList.h"
 #include "game/devtools/StateDump.h"
@@ -44,6 +45,17 @@ int RunGame(const CommandLine& cmd) {
     if (cmd.printDefaultLevelRecord) {
         std::fputs((SetupLevelList::DefaultLevelRecordText() + "\n").c_str(), stdout);
         return 0;
+    }
+    if (!cmd.checkRunFile.empty()) {
+        qm::Log::SetTerminal(cmd.verbose ? qm::LogTerminal::Everything : qm::LogTerminal::Errors);
+        std::string error;
+        if (!qm::platform::Init(true, &error)) return Fail(1, "quillmoor: " + error);
+        SpeedRunCheck check = CheckSpeedRunReplay(
+            cmd.checkRunFile, cmd.dataDir.empty() ? qm::DefaultDataFolder() : cmd.dataDir);
+        qm::platform::Shutdown();
+        std::fputs(check.report.c_str(), stdout);
+        if (!check.error.empty()) std::fprintf(stderr, "%s\n", check.error.c_str());
+        return check.code;
     }
     for (const std::string* f : {&cmd.recordFile, &cmd.screenshotFile, &cmd.dumpStateFile})
         if (!f->empty() && !WritableLocation(*f))
@@ -151,7 +163,8 @@ int RunGame(const CommandLine& cmd) {
                     bool capture = !cmd.screenshotFile.empty() &&
                                    (cmd.screenshotFrame ? *cmd.screenshotFrame == f : last);
                     if (capture && render) render->RequestCapture();
-                    float dt = 1.f / 60.f;
+                    // A headless replay keeps the pace it was recorded at, frame by frame.
+                    float dt = player && cmd.headless ? player->FrameSeconds() : 1.f / 60.f;
                     if (!cmd.headless) {
                         pacer.SetTarget(session.world().clock().targetFrameRate);
                         dt = pacer.Wait();

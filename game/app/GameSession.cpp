@@ -85,7 +85,7 @@ bool GameSession::LoadFirstScene() {
 }
 
 void GameSession::Frame(float dt) {
-    input_->Update();
+    input_->Update(dt);
     // Pointers go to the UI before play code runs, so that it can tell which touches are the UI's.
     qm::UISystem::Of(*world_).ProcessInput(*input_);
     world_->Frame(dt);

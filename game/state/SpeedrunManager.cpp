@@ -11,11 +11,13 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Replay.h"
+#include "engine/store/Store.h"
 #include "game/camera/CameraController.h"
 #include "game/player/SpeedRunGhost.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/state/AssistSettings.h"
 #include "game/state/Levels.h"
+#include "game/state/SpeedRunProof.h"
 #include "game/state/SpeedrunRecords.h"
 
 bool SpeedrunManager::SpeedRunActive = false;
@@ -29,6 +31,8 @@ constexpr uint64_t kRunSeed = 20270102;
 long long g_startFrame = 0;
 std::unique_ptr<qm::ReplayRecorder> g_recorder;
 std::optional<qm::Replay> g_lastInput;
+// The save as it stood at the run's first frame, kept with its proof.
+std::vector<StoredValue> g_saveAtStart;
 
 SpeedrunManager::LocalTime LocalNow() {
     return SpeedrunManager::LocalClock ? SpeedrunManager::LocalClock() : std::chrono::system_clock::now();
@@ -67,6 +71,7 @@ void LoadLevel(Levels level) {
     SpeedrunManager::PreviousBestSplits.clear();
     g_recorder.reset();
     g_lastInput.reset();
+    g_saveAtStart.clear();
     g_startFrame = 0;
 });
 } // namespace
@@ -130,6 +135,7 @@ void SpeedrunManager::LevelBegan(qm::World& world) {
     TimeSpeedrunStarted = world.clock().unscaledTime;
     g_startFrame = static_cast<long long>(world.clock().frameCount);
     qm::Random::Seed(kRunSeed);
+    g_saveAtStart = SpeedRunProof::Snapshot(qm::Store());
     if (qm::InputSystem* input = qm::InputSystem::Current()) {
         qm::ReplayHeader header;
         header.seed = kRunSeed;
@@ -162,6 +168,24 @@ void SpeedrunManager::SpeedRunEnded(bool success) {
         g_recorder.reset();
     }
     const double seconds = RunSeconds();
+    if (g_lastInput) {
+        // The replay says what run it is and what it claims, so that it can be played again and checked.
+        SpeedRunProof proof;
+        proof.SpeedRun = TypeName(SpeedRunType);
+        proof.Seconds = seconds;
+        proof.Frames = FramesRun;
+        proof.Success = success;
+        proof.EndLevel = SpeedrunLevel;
+        proof.Assisted = SpeedRunAssisted;
+        proof.Save = std::move(g_saveAtStart);
+        g_saveAtStart.clear();
+        g_lastInput->header.game = proof.ToJson();
+        if (g_lastInput->header.game.size() > qm::kReplayMaxGameBytes) {
+            qm::Log::Error("Speed run: the save is too large to keep with the run's replay");
+            proof.Save.clear();
+            g_lastInput->header.game = proof.ToJson();
+        }
+    }
     qm::Log::Info(std::string("Speed run ended: ") + (success ? "completed" : "failed") + " in " +
                   FormatClock(seconds) + (SpeedRunAssisted ? " (assisted)" : ""));
     AnalyticsManager::TrackSpeedrunEnd(std::string(TypeName(SpeedRunType)), FormatMinutesSeconds(seconds),

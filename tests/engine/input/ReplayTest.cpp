@@ -168,7 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadReplay{"touch without touchscreen",
                   "{\"replay\": 1, \"devices\": [\"keyboard\"]}\n{\"f\": 0, \"touch\": [{\"id\": 0, "
                   "\"phase\": \"ended\"}]}\n",
-                  "line 2: has touches but the header's devices do not include touchscreen"}),
+                  "line 2: has touches but the header's devices do not include touchscreen"},
+        BadReplay{"game not an object", "{\"replay\": 1, \"game\": [1]}\n",
+                  "line 1: \"game\" must be an object"},
+        BadReplay{"frame of no length", kHeader + "{\"f\": 0, \"dt\": 0}\n",
+                  "line 2: \"dt\" must be a number of seconds over 0 and at most 1"},
+        BadReplay{"frame of over a second", kHeader + "{\"f\": 0, \"dt\": 1.5}\n",
+                  "line 2: \"dt\" must be a number of seconds over 0 and at most 1"},
+        BadReplay{"frame length not a number", kHeader + "{\"f\": 0, \"dt\": true}\n",
+                  "line 2: \"dt\" must be a number of seconds over 0 and at most 1"}),
     [](const ::testing::TestParamInfo<BadReplay>& info) {
         std::string name;
         for (char c : std::string(info.param.what))
@@ -402,6 +410,61 @@ TEST(ReplayRecorder, SplitsAFrameOnlyWhereOneLineCannotKeepTheOrder) {
         "{\"f\": 1, \"set\": {\"<Keyboard>/a\": 0}}\n");
     std::string error;
     EXPECT_TRUE(Replay::Parse(recorder.Text(), &error)) << error;
+}
+
+// A run at a window's uneven pace: each frame whose length differs from the one before carries it, and
+// the player gives the same lengths back, frame by frame; the header's game member is kept as it is.
+TEST(ReplayRecorder, KeepsTheLengthOfFramesThatAreNotSteady) {
+    InputSystem input;
+    ReplayRecorder recorder(
+        ReplayHeader{7, "W01L02", 640, 360, std::nullopt, R"({"run":"Hard","n":[1,2]})", 0});
+    recorder.Start(input);
+    const std::vector<float> pace = {1.f / 60, 1.f / 60, 0.0171f, 0.0171f, 0.0163f, 1.f / 60};
+    for (float dt : pace)
+        input.Update(dt);
+    EXPECT_EQ(recorder.Text(),
+              "{\"replay\": 1, \"seed\": 7, \"scene\": \"W01L02\", \"width\": 640, \"height\": "
+              "360, \"devices\": [\"keyboard\", \"mouse\"], \"game\": {\"run\":\"Hard\",\"n\":[1,2]}}\n"
+              "{\"f\": 2, \"dt\": 0.0171}\n"
+              "{\"f\": 4, \"dt\": 0.0163}\n"
+              "{\"f\": 5, \"dt\": 0.016666668}\n");
+    std::string error;
+    auto replay = Replay::Parse(recorder.Text(), &error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->header.game, R"({"run":"Hard","n":[1,2]})");
+    EXPECT_EQ(replay->ToText(), recorder.Text());
+    ReplayPlayer player(*replay);
+    InputSystem again;
+    for (std::size_t f = 0; f < pace.size(); ++f) {
+        player.Apply(static_cast<std::int64_t>(f), again);
+        EXPECT_EQ(player.FrameSeconds(), pace[f]) << "frame " << f;
+    }
+
+    // Begun at an uneven pace, the recording says so on its first frame.
+    ReplayRecorder late;
+    late.Start(input);
+    input.Update(0.0163f);
+    EXPECT_NE(late.Text().find("{\"f\": 0, \"dt\": 0.0163}"), std::string::npos) << late.Text();
+}
+
+TEST(ReplayRecorder, ARecordingBegunWithControlsHeldStartsWithThem) {
+    InputSystem input;
+    input.SetControl("<Keyboard>/d", 1);
+    input.SetControl("<Gamepad>/leftStick/x", 0.75f);
+    input.Update();
+    ReplayRecorder recorder;
+    recorder.Start(input);
+    input.SetControl("<Keyboard>/d", 0);
+    input.Update();
+    std::string error;
+    auto replay = Replay::Parse(recorder.Text(), &error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->lines.size(), 2u) << recorder.Text();
+    EXPECT_EQ(replay->lines[0].frame, 0);
+    EXPECT_EQ(replay->lines[0].sets, (std::vector<ReplaySet>{{*FindControl("<Keyboard>/d"), 1},
+                                                             {*FindControl("<Gamepad>/leftStick/x"), 0.75f}}))
+        << recorder.Text();
+    EXPECT_EQ(replay->lines[1].frame, 0) << "released within the first frame";
 }
 
 TEST(ReplayRecorder, SavesAndLoads) {

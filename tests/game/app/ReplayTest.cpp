@@ -105,6 +105,10 @@ TEST_F(CommandLineRun, BadInputGivesOneClearLineAndAFailingExit) {
         {"--headless --replay " + P("bad.jsonl"), "line 3"},
         {"--headless --frames 2 --screenshot /no/such/folder/x.png", "cannot write /no/such/folder/x.png"},
         {"--headless", "--headless needs --frames N or --replay FILE"},
+        {"--check-run " + P("missing.jsonl") + " --data-dir " + P("d"),
+         "missing.jsonl: cannot open the file"},
+        {"--check-run " + P("bad.jsonl"), "bad.jsonl: line 3"},
+        {"--check-run " + P("bad.jsonl") + " --scene W01L02", "--check-run plays the run as its file says"},
     };
     for (const Case& c : cases) {
         RunResult r = RunGameBinary(c.args);
@@ -199,7 +203,7 @@ TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer",
                             "--headless", "--frames", "--seed", "--record", "--replay", "--screenshot",
-                            "--dump-state", "--verbose", "--help"})
+                            "--dump-state", "--check-run", "--verbose", "--help"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
     EXPECT_NE(r.output.find("frames count from 0"), std::string::npos) << r.output;
 }
