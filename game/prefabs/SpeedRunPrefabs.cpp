@@ -37,7 +37,7 @@ void BuildResult(qm::GameObject& go) {
     result->TimeText =
         TextAt(panel, "TimeText", "00:00:00", 112, pal::kWhite, {0.5f, 1}, {1100, 130}, {0, -270});
     result->BestText = TextAt(panel, "BestText", "", 40, pal::kGold, {0.5f, 1}, {1100, 56}, {0, -365});
-    result->SplitsPanel = Rect(panel, "Splits", {0.5f, 1}, {760, 420}, {0, -610});
+    result->SplitsPanel = Rect(panel, "Splits", {0.5f, 1}, {1100, 420}, {0, -610});
 
     qm::GameObject* buttons = Rect(panel, "Buttons", {0.5f, 0}, {1100, 120}, {0, 100});
     Item share =

@@ -1,5 +1,7 @@
 #include "game/ui/SpeedRunResultController.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -28,14 +30,22 @@ qm::Ref<SpeedRunResultController> SpeedRunResultController::Instance;
 namespace {
 constexpr float kRowHeight = 44;
 constexpr int kRowText = 34;
+// A column of rows holds up to this many at full size; a longer run's splits go into more columns
+// (up to kMostColumns) with smaller text, so that a whole run's exits stay within the panel.
+constexpr int kFullColumnRows = 9;
+constexpr int kMostColumns = 3;
+// A row is some 22 characters wide (the level, the time, the difference and the gaps between them),
+// and a character some 0.6 of the text's size; the text keeps to sizes the pixel font draws crisply.
+constexpr float kRowCharacters = 22 * 0.6f;
+constexpr std::array<int, 4> kRowTextSizes = {34, 32, 24, 16};
 
 qm::UIText* RowText(qm::GameObject* parent, const char* name, const std::string& text, float x, float width,
-                    float y, qm::Color color, qm::TextAlignment align) {
+                    float y, float height, int size, qm::Color color, qm::TextAlignment align) {
     qm::GameObject* go = parent->world().CreateObject(name, &parent->transform());
-    go->AddComponent<qm::UIRect>()->SetAnchor({0.5f, 1}, {width, kRowHeight}, {x, y - kRowHeight / 2});
+    go->AddComponent<qm::UIRect>()->SetAnchor({0.5f, 1}, {width, height}, {x, y - height / 2});
     auto* t = go->AddComponent<qm::UIText>();
     t->text = text;
-    t->pixelSize = kRowText;
+    t->pixelSize = size;
     t->color = color;
     t->alignment = align;
     return t;
@@ -115,19 +125,47 @@ void SpeedRunResultController::SetupData() {
     BuildSplitRows();
 }
 
+SpeedRunResultController::SplitLayout SpeedRunResultController::LayOutSplits(size_t rows, qm::Vec2 area) {
+    SplitLayout l;
+    if (rows == 0) return l;
+    l.columns = std::clamp(static_cast<int>((rows + kFullColumnRows - 1) / kFullColumnRows), 1, kMostColumns);
+    l.rowsPerColumn =
+        static_cast<int>((rows + static_cast<size_t>(l.columns) - 1) / static_cast<size_t>(l.columns));
+    l.columnWidth = area.x / static_cast<float>(l.columns);
+    l.rowHeight = std::min(kRowHeight, area.y / static_cast<float>(l.rowsPerColumn));
+    const float fits = std::min(l.rowHeight * 0.78f, l.columnWidth / kRowCharacters);
+    l.textSize = kRowTextSizes.back();
+    for (int size : kRowTextSizes)
+        if (static_cast<float>(size) <= fits) {
+            l.textSize = size;
+            break;
+        }
+    if (l.columns == 1) l.textSize = kRowText;
+    return l;
+}
+
 void SpeedRunResultController::BuildSplitRows() {
     qm::GameObject* panel = SplitsPanel.get();
     if (!panel) return;
-    float y = 0;
-    for (const SplitRow& r : _rows) {
-        RowText(panel, "SplitLevel", r.level, -220, 200, y, qm::ui_palette::kIce,
-                qm::TextAlignment::MiddleLeft);
-        RowText(panel, "SplitTime", r.time, 20, 200, y, qm::ui_palette::kIce,
-                qm::TextAlignment::MiddleCenter);
+    const qm::UIRect* rect = panel->GetComponent<qm::UIRect>();
+    const qm::Vec2 area = rect ? rect->sizeDelta : qm::Vec2{760, 420};
+    const SplitLayout l = LayOutSplits(_rows.size(), area);
+    // One column keeps the roomy layout of a short run: the level, the time and the difference
+    // across 760 pixels; more columns share the panel's width, each split the same way in three.
+    const bool roomy = l.columns == 1;
+    const float w = l.columnWidth;
+    for (size_t i = 0; i < _rows.size(); ++i) {
+        const SplitRow& r = _rows[i];
+        const int column = static_cast<int>(i) / l.rowsPerColumn;
+        const float x = roomy ? 0 : (static_cast<float>(column) + 0.5f) * w - area.x / 2;
+        const float y = -l.rowHeight * static_cast<float>(static_cast<int>(i) % l.rowsPerColumn);
+        RowText(panel, "SplitLevel", r.level, roomy ? -220 : x - 0.32f * w, roomy ? 200 : 0.3f * w, y,
+                l.rowHeight, l.textSize, qm::ui_palette::kIce, qm::TextAlignment::MiddleLeft);
+        RowText(panel, "SplitTime", r.time, roomy ? 20 : x, roomy ? 200 : 0.4f * w, y, l.rowHeight,
+                l.textSize, qm::ui_palette::kIce, qm::TextAlignment::MiddleCenter);
         if (!r.delta.empty())
-            RowText(panel, "SplitDelta", r.delta, 230, 180, y, r.ahead ? kAhead : kBehind,
-                    qm::TextAlignment::MiddleRight);
-        y -= kRowHeight;
+            RowText(panel, "SplitDelta", r.delta, roomy ? 230 : x + 0.32f * w, roomy ? 180 : 0.3f * w, y,
+                    l.rowHeight, l.textSize, r.ahead ? kAhead : kBehind, qm::TextAlignment::MiddleRight);
     }
 }
 

@@ -65,6 +65,15 @@ class SpeedRunResultController : public qm::Behaviour {
                                            const std::vector<double>& best);
     static std::string FormatDelta(double seconds);
 
+    // How the split rows share the splits panel: a short run's in one column at full size, a longer
+    // one's in up to three columns with text small enough for a column and a row.
+    struct SplitLayout {
+        int columns = 1, rowsPerColumn = 0;
+        float columnWidth = 0, rowHeight = 0;
+        int textSize = 0;
+    };
+    static SplitLayout LayOutSplits(size_t rows, qm::Vec2 area);
+
     const std::vector<SplitRow>& rows() const { return _rows; }
     bool leaving() const { return _leaving; }
     GamepadUiButton* selected() const { return _selection.get(); }

@@ -451,6 +451,26 @@ TEST(SpeedRunResultSplits, AreAheadInGreenAndBehindInRed) {
     EXPECT_EQ(rows[2].delta, "") << "the best run ended before this exit";
 }
 
+// A whole run's exits fit the result's splits panel: a short run in one roomy column, a long one in
+// up to three columns whose rows and text are small enough for the panel.
+TEST(SpeedRunResultSplits, AWholeRunsExitsFitThePanel) {
+    const qm::Vec2 area{1100, 420};
+    struct Case {
+        size_t rows;
+        int columns, rowsPerColumn;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{9, 1, 9}, Case{10, 2, 5}, Case{38, 3, 13}, Case{64, 3, 22}}) {
+        const auto l = SpeedRunResultController::LayOutSplits(c.rows, area);
+        EXPECT_EQ(l.columns, c.columns) << c.rows;
+        EXPECT_EQ(l.rowsPerColumn, c.rowsPerColumn) << c.rows;
+        EXPECT_LE(l.rowHeight * static_cast<float>(l.rowsPerColumn), area.y + 0.01f) << c.rows;
+        EXPECT_LE(static_cast<float>(l.textSize), l.rowHeight) << c.rows;
+        // Some 22 characters of 0.6 of the text's size make a row.
+        EXPECT_LE(static_cast<float>(l.textSize) * 22 * 0.6f, l.columnWidth + 0.01f) << c.rows;
+    }
+    EXPECT_EQ(SpeedRunResultController::LayOutSplits(9, area).textSize, 34) << "a short run keeps its size";
+}
+
 // Walks right into the second level's first enemy with one heart: the run ends there.
 TEST(SpeedRunProof, ASavedRunReplaysToTheSameTimeToTheFrame) {
     qmtest::TempDir dir;
