@@ -16,6 +16,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -63,7 +64,9 @@ def main():
         os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(REPO, "content", "scenes", "*.tmj"))
         if "Testing" not in os.path.basename(p))
     order = ["SplashScreen", "Title", "Intro", "Town", "LevelSelectW01"]
-    scenes.sort(key=lambda s: (order.index(s) if s in order else len(order), s))
+    # A later world's room comes just before its levels.
+    scenes.sort(key=lambda s: (order.index(s) if s in order else len(order),
+                               re.sub(r"^LevelSelect(W\d\d)$", r"\1L00", s)))
     points = busy_points()
     work = tempfile.mkdtemp(prefix="qm-screens-")
     shots_dir = a.shots or os.path.join(work, "shots")
