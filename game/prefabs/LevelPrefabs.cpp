@@ -118,6 +118,7 @@ void RegisterLevelPrefabs() {
     // The door of a level in a level-select room: a door with its level's number over it.
     qm::Prefab::Register("LevelDoor", [](qm::GameObject& go) {
         BuildDoor(go, "LevelDoor");
+        go.AddComponent<WorldDress>()->Sheets = {"", "Items/level_door_circus", "", ""};
         auto* number = go.AddComponent<WorldLabel>();
         number->pixelSize = 32;
         number->offset = {0, 2.58f}; // on the plaque over the arch

@@ -16,6 +16,7 @@
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/Door.h"
+#include "game/level/MovingPlatform.h"
 #include "game/player/WizardController.h"
 #include "game/scenery/WorldDress.h"
 #include "tests/game/support/Harness.h"
@@ -95,12 +96,14 @@ const std::vector<Prop>& Props() {
         {"ShootingBlock", {"1", "2"}, "Hazards/shooting_block", "Hazards/shooting_block_circus"},
         {"CheckpointStone", {"1", "2", "3", "4", "5", "6"}, "Items/checkpoint", "Items/checkpoint_circus"},
         {"Door", {"1", "2"}, "Items/door", "Items/door_circus"},
+        {"LevelDoor", {"1", "2"}, "Items/level_door", "Items/level_door_circus"},
     };
     return props;
 }
 
 // A dress takes the place of the moor's picture pixel for pixel: each frame it has is as big
-// as the moor's of that name and stands on the same pivot, and it has every frame shown.
+// as the moor's of that name, stands on the same pivot and marks the same points, and it has
+// every frame shown.
 TEST(WorldDress, EachDressFitsTheMoorsFramesOneForOne) {
     Harness h; // the game's resources
     for (const Prop& p : Props()) {
@@ -116,6 +119,13 @@ TEST(WorldDress, EachDressFitsTheMoorsFramesOneForOne) {
             EXPECT_EQ(f.rect.h, m->rect.h) << p.circus << " " << f.name;
             EXPECT_EQ(f.pivot.x, m->pivot.x) << p.circus << " " << f.name;
             EXPECT_EQ(f.pivot.y, m->pivot.y) << p.circus << " " << f.name;
+            ASSERT_EQ(f.points.size(), m->points.size()) << p.circus << " " << f.name << "'s points";
+            for (const auto& [point, at] : m->points) {
+                auto it = f.points.find(point);
+                ASSERT_NE(it, f.points.end()) << p.circus << " " << f.name << " lacks the point " << point;
+                EXPECT_EQ(it->second.x, at.x) << p.circus << " " << f.name << " " << point;
+                EXPECT_EQ(it->second.y, at.y) << p.circus << " " << f.name << " " << point;
+            }
         }
     }
 }
@@ -141,7 +151,7 @@ TEST_P(PropDressed, ShowsItsWorldsPictures) {
         h.world().Instantiate(qm::Prefab(p.prefab), h.wizard()->transform().position() + qm::Vec3{5, 3, 0});
     if (Door* door = go->GetComponent<Door>()) door->LeadsTo = Levels::Shop;
     h.Step(2);
-    const bool circus = std::string(scene).rfind("W02", 0) == 0;
+    const bool circus = MovingPlatform::WorldOfScene(scene) == 2;
     EXPECT_TRUE(ShowsOneOf(go, circus ? p.circus : p.moor, p.frames));
 }
 
@@ -159,7 +169,7 @@ class MapDressed : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MapDressed, EveryPlacedThingShowsItsWorldsPicture) {
     const std::string scene = GetParam();
-    const bool circus = scene.rfind("W02", 0) == 0;
+    const bool circus = MovingPlatform::WorldOfScene(scene) == 2;
     HarnessOptions game; // the game's own maps
     game.fixtures = false;
     Harness h(std::move(game));
@@ -182,6 +192,7 @@ TEST_P(MapDressed, EveryPlacedThingShowsItsWorldsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, MapDressed,
                          ::testing::Values("W02L01", "W02L02", "W02L03", "W02L04", "W02L05", "W02L06",
-                                           "W02L07", "W02L08", "W02L09", "W01L02", "W01L08"));
+                                           "W02L07", "W02L08", "W02L09", "LevelSelectW02", "W01L02", "W01L08",
+                                           "LevelSelectW01", "Town"));
 
 } // namespace
