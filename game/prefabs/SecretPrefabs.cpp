@@ -1,6 +1,6 @@
 // The moor's secrets: the room-number signs of the level doors, the letters hidden in
 // the levels, the secret word's door and the hidden room of wizards behind it, and the
-// town's coffee stairs.
+// town's coffee stairs. In the circus a room-number sign's dim plate is plum in a red rim.
 #include <string>
 
 #include "engine/core/Prefab.h"
@@ -16,6 +16,7 @@
 #include "game/level/SecretEntryController.h"
 #include "game/level/SecretLetter.h"
 #include "game/prefabs/Prefabs.h"
+#include "game/scenery/WorldDress.h"
 #include "game/ui/WorldLabel.h"
 
 namespace {
@@ -57,6 +58,7 @@ void BuildRoomNumberSign(qm::GameObject& go) {
     r->sortingLayer = "Items";
     r->sortingOrder = -3; // behind whatever stands in front of it
     go.AddComponent<RoomNumberController>();
+    go.AddComponent<WorldDress>()->Sheets = {"", "Items/room_numbers_circus", "", ""};
 }
 
 void RegisterSecretPrefabs() {

@@ -1,8 +1,9 @@
 // The things of a level wear the dress of its world: in the circus the door is a red arch
 // with striped curtains, the checkpoint a star on a striped pole, the chest a red trunk, the
 // spikes stand in lacquered boards, slide set in a red weight and shoot out of a starred
-// box, and the shooting block is cast in brass, frame for frame as the animators play them;
-// elsewhere they keep the moor's pictures.
+// box, and the shooting block is cast in brass; the midway's level doors are the red arch
+// under a gilt plaque and their room-number signs' dim plates plum; frame for frame as the
+// animators play them. Elsewhere they keep the moor's pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/Door.h"
 #include "game/level/MovingPlatform.h"
+#include "game/level/RoomNumberController.h"
 #include "game/player/WizardController.h"
 #include "game/scenery/WorldDress.h"
 #include "tests/game/support/Harness.h"
@@ -97,6 +99,7 @@ const std::vector<Prop>& Props() {
         {"CheckpointStone", {"1", "2", "3", "4", "5", "6"}, "Items/checkpoint", "Items/checkpoint_circus"},
         {"Door", {"1", "2"}, "Items/door", "Items/door_circus"},
         {"LevelDoor", {"1", "2"}, "Items/level_door", "Items/level_door_circus"},
+        {"RoomNumber", {"hidden1"}, "Items/room_numbers", "Items/room_numbers_circus"},
     };
     return props;
 }
@@ -150,6 +153,7 @@ TEST_P(PropDressed, ShowsItsWorldsPictures) {
     qm::GameObject* go =
         h.world().Instantiate(qm::Prefab(p.prefab), h.wizard()->transform().position() + qm::Vec3{5, 3, 0});
     if (Door* door = go->GetComponent<Door>()) door->LeadsTo = Levels::Shop;
+    if (auto* number = go->GetComponent<RoomNumberController>()) number->Level = Levels::W01L01;
     h.Step(2);
     const bool circus = MovingPlatform::WorldOfScene(scene) == 2;
     EXPECT_TRUE(ShowsOneOf(go, circus ? p.circus : p.moor, p.frames));
