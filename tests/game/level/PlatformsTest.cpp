@@ -453,6 +453,117 @@ TEST_F(Riding, ALiftCarriesOnlyAWizardStandingOnItsTop) {
     }
 }
 
+// Lifts and swings at every speed a level uses and faster, for a wizard standing on the
+// top: going down he keeps his footing (he is carried, not left to fall after it), going
+// up he is neither pushed into the board nor bounced off it, and he stays on round every
+// corner where it turns.
+class FastRiding : public Riding {
+  protected:
+    // A platform of `loop` from `at`, the wizard standing on it before it sets off at `speed`.
+    qm::Transform* Board(qm::Vec3 at, std::vector<qm::Vec2> loop, float speed) {
+        c = Controller(at, std::move(loop), 1, 0);
+        h.Step();
+        qm::Transform* board = &c->Platforms[0]._platformObject->transform();
+        w->transform().SetPosition(board->position() + qm::Vec3{0, 0.05f, 0});
+        h.Step(20);
+        c->Speed = speed;
+        return board;
+    }
+    void Clear() {
+        w->transform().SetParent(nullptr, true);
+        h.world().Destroy(c->gameObject());
+        w->transform().SetPosition({4.5f, -13, 0});
+        h.Step(30);
+    }
+    static constexpr float kFloor = -13;
+};
+
+TEST_F(FastRiding, TheWizardKeepsHisFootingGoingDownUpAndRoundTheCorners) {
+    struct Path {
+        const char* name;
+        qm::Vec3 at;
+        std::vector<qm::Vec2> loop;
+    };
+    const Path paths[] = {
+        {"a lift going down first", {8, -4, 0}, {{0, 0}, {0, -5}}},
+        {"a lift going up first", {8, -9, 0}, {{0, 0}, {0, 5}}},
+        {"a swing that dips",
+         {8, -4, 0},
+         {{0, 0},
+          {1, 0},
+          {3, -1},
+          {4.5f, -1.5f},
+          {6, -1},
+          {8, 0},
+          {9, 0},
+          {8, 0},
+          {6, -1},
+          {4.5f, -1.5f},
+          {3, -1},
+          {1, 0}}},
+    };
+    // 3.5 is the fastest swing of the circus.
+    for (float speed : {2.f, 3.f, 3.5f, 4.f, 6.f})
+        for (const Path& k : paths) {
+            SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(speed) + " units a second");
+            qm::Transform* board = Board(k.at, k.loop, speed);
+            ASSERT_EQ(w->transform().parent(), board);
+            // Once round the whole loop and on a little.
+            int frames = static_cast<int>(c->GetDistanceOfAllWaypoints() / speed * 60) + 30;
+            float low = 0, high = 0;
+            for (int i = 0; i < frames; ++i) {
+                h.Step();
+                ASSERT_EQ(w->transform().parent(), board)
+                    << "frame " << i << ", the board at " << board->position().y;
+                ASSERT_TRUE(w->groundedNow()) << "frame " << i;
+                low = std::min(low, Offset().y);
+                high = std::max(high, Offset().y);
+            }
+            EXPECT_GT(low, -0.03f) << "not pushed into the board";
+            EXPECT_LT(high, 0.03f) << "not bounced off nor left behind";
+            Clear();
+        }
+}
+
+TEST_F(FastRiding, JumpingOffALiftGoingDownAndLandingOnItAgain) {
+    for (float speed : {2.f, 3.5f, 6.f}) {
+        SCOPED_TRACE(std::to_string(speed) + " units a second");
+        qm::Transform* board = Board({8, -4, 0}, {{0, 0}, {0, -5}}, speed);
+        h.Step(10);
+        h.Tap("<Keyboard>/w");
+        bool off = false, back = false;
+        float rose = 0;
+        for (int i = 0; i < 240 && !back; ++i) {
+            h.Step();
+            rose = std::max(rose, Offset().y);
+            off = off || w->transform().parent() == nullptr;
+            back = off && w->transform().parent() == board && w->groundedNow();
+        }
+        EXPECT_TRUE(off) << "the jump lets go: he is not glued to it";
+        EXPECT_GT(rose, 1.f) << "he leaves it by a jump's height";
+        ASSERT_TRUE(back) << "lands on it again and rides";
+        h.Step(10);
+        EXPECT_NEAR(Offset().y, 0, 0.03f);
+        Clear();
+    }
+}
+
+TEST_F(FastRiding, WalkingOffTheEdgeOfALiftGoingDownLetsGo) {
+    for (float speed : {2.f, 3.5f, 6.f}) {
+        SCOPED_TRACE(std::to_string(speed) + " units a second");
+        Board({8, -4, 0}, {{0, 0}, {0, -5}}, speed);
+        h.Press("<Keyboard>/d");
+        h.Step(30);
+        h.Release("<Keyboard>/d");
+        EXPECT_EQ(w->transform().parent(), nullptr) << "off its side";
+        h.StepSeconds(1.5);
+        EXPECT_NEAR(w->transform().position().y, kFloor, 0.05f) << "down on the floor";
+        EXPECT_TRUE(w->groundedNow());
+        EXPECT_EQ(w->transform().parent(), nullptr);
+        Clear();
+    }
+}
+
 // Which of the tutorial's hint sets shows: the keyboard's, then each device as it is taken up.
 TEST(TutorialHints, TheHintsOfTheDeviceInUseShowAndFollowAChangeOfDevice) {
     for (bool touchscreen : {false, true}) {
