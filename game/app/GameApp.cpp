@@ -15,6 +15,7 @@
 #include "game/app/GameSession.h"
 #include "game/app/SpeedRunCheck.h"
 #include "game/devtools/AdminController.h"
+#include "game/devtools/ScreenshotCapture.h"
 #include "game/devtools/SetupLevelList.h"
 #include "game/devtools/StateDump.h"
 #include "game/state/SpeedrunManager.h"
@@ -129,7 +130,7 @@ int RunGame(const CommandLine& cmd) {
         if (!session.ok()) {
             code = Fail(1, "quillmoor: " + session.error());
         } else {
-            AdminController::ScreenshotFolder = (std::filesystem::path(dataDir) / "screenshots").string();
+            ScreenshotCapture::DefaultFolder = (std::filesystem::path(dataDir) / "screenshots").string();
             if (!(scene.empty() ? session.LoadFirstScene() : session.LoadScene(scene))) {
                 code = 1; // the load has logged its one line: the file and what was wrong in it
             } else {

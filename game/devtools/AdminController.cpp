@@ -1,4 +1,5 @@
 #include "game/devtools/AdminController.h"
+#include "game/devtools/ScreenshotCapture.h"
 
 #include <filesystem>
 
@@ -20,8 +21,6 @@
 #include "game/ui/MenuNavigation.h"
 
 namespace {
-[[maybe_unused]] const bool kResetsWithRun =
-    qm::RegisterRunStateReset("admin screenshots", [] { AdminController::ScreenshotFolder.clear(); });
 
 bool Pressed(const qm::InputSystem& in, const char* path) {
     std::optional<qm::ControlId> c = qm::FindControl(path);
@@ -108,31 +107,33 @@ void AdminController::TakeScreenShots() {
     StartRoutine(TakeScreenShotsRoutine());
 }
 
+void AdminController::ShowScreenshotPanel() {
+    if (qm::GameObject* p = AdminPanel.get()) p->SetActive(false);
+    if (qm::GameObject* p = ScreenshotPanel.get()) p->SetActive(true);
+}
+
 qm::Routine AdminController::TakeScreenShotsRoutine() {
     qm::GameObject* ui = MainUIController::Instance ? MainUIController::Instance->gameObject() : nullptr;
     qm::Ref<qm::GameObject> uiRef = ui;
     const bool uiWasShown = ui && ui->activeSelf();
-    if (ui) ui->SetActive(false);
-    if (qm::GameObject* b = AdminButton.get()) b->SetActive(false);
-    if (qm::GameObject* p = AdminPanel.get()) p->SetActive(false);
-    qm::RenderSystem* r = qm::RenderSystem::Of(world());
-    if (r) r->RequestCapture();
-    // The frame drawn at the end of this one is the first without the UI.
-    co_await qm::NextFrame();
-    if (r) {
-        std::string folder = ScreenshotFolder.empty() ? qm::DefaultDataFolder() : ScreenshotFolder;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        std::string path = (std::filesystem::path(folder) /
-                            ("Screenshot_" + _scene + "_" + std::to_string(_shots.size() + 1) + ".png"))
-                               .string();
-        if (r->SavePNG(path)) _shots.push_back(path);
-    } else {
-        qm::Log::Error("Screenshots need a renderer; this run has none");
+    auto show = [this, uiRef, uiWasShown] {
+        if (qm::GameObject* again = uiRef.get(); again && uiWasShown) again->SetActive(true);
+        if (qm::GameObject* b = AdminButton.get()) b->SetActive(true);
+    };
+    ScreenshotCapture* tool = ScreenshotTool.get();
+    if (!tool) {
+        qm::Log::Error("The admin panel has no screenshot tool");
+        co_return;
     }
-    co_await qm::WaitRealtime(ScreenshotUIHiddenTime);
-    if (qm::GameObject* again = uiRef.get(); again && uiWasShown) again->SetActive(true);
-    if (qm::GameObject* b = AdminButton.get()) b->SetActive(true);
+    const size_t before = _shots.size();
+    co_await tool->CaptureAndSaveAll(_scene, &_shots, [this, ui] {
+        if (ui) ui->SetActive(false);
+        if (qm::GameObject* b = AdminButton.get()) b->SetActive(false);
+        if (qm::GameObject* p = AdminPanel.get()) p->SetActive(false);
+    });
+    // The UI stays hidden a while after a screenshot; after a failure it is back at once.
+    if (_shots.size() > before) co_await qm::WaitRealtime(ScreenshotUIHiddenTime);
+    show();
 }
 
 void AdminController::Select(GamepadUiButton* item) {

@@ -13,18 +13,21 @@ namespace qm {
 class UIText;
 }
 class GamepadUiButton;
+class ScreenshotCapture;
 
 class AdminController : public qm::Behaviour {
   public:
     QM_BEHAVIOUR(AdminController)
     static constexpr int CoinsAdded = 1000;
     static constexpr double ScreenshotUIHiddenTime = 2.0;
-    // Where the screenshots go; empty: the data folder.
-    static inline std::string ScreenshotFolder;
 
     qm::Ref<qm::GameObject> AdminPanel;
     qm::Ref<qm::GameObject> AdminButton;
     qm::Ref<qm::UIText> AdminSceneNameText;
+    // Takes and saves the screenshots.
+    qm::Ref<ScreenshotCapture> ScreenshotTool;
+    // The screenshot panel (take, save, cancel), opened from the admin panel.
+    qm::Ref<qm::GameObject> ScreenshotPanel;
     // The level list: the names, the chosen one and the text showing it.
     std::vector<std::string> LevelList;
     int SelectedLevel = 0;
@@ -42,6 +45,7 @@ class AdminController : public qm::Behaviour {
     void UnlockAllLevels();
     void DeletePlayerData();
     void TakeScreenShots();
+    void ShowScreenshotPanel();
     // Steps the chosen level by -1 or +1 (wrapping round); false when the list is empty.
     bool StepLevel(int direction);
 

@@ -3,12 +3,15 @@
 // and the live reload of the running scene's map.
 #include "engine/core/Prefab.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "game/devtools/AdminController.h"
 #include "game/devtools/LiveMapReload.h"
+#include "game/devtools/SaveScreenshotPanelScript.h"
+#include "game/devtools/ScreenshotCapture.h"
 #include "game/player/GamepadUiButton.h"
 #include "game/prefabs/MenuParts.h"
 #include "game/prefabs/Prefabs.h"
@@ -27,6 +30,8 @@ void BuildAdminPanel(qm::GameObject& go) {
     go.AddComponent<qm::UIRect>()->SetStretch();
     auto* admin = go.AddComponent<AdminController>();
     go.AddComponent<LiveMapReload>();
+    admin->ScreenshotTool = go.AddComponent<ScreenshotCapture>();
+    auto* adminGroup = go.AddComponent<qm::CanvasGroup>();
     AdminController* a = admin;
     Look look(canvas->scaleFactor);
 
@@ -34,7 +39,7 @@ void BuildAdminPanel(qm::GameObject& go) {
     open.button->onClick.Add(open.go, [a] { a->ToggleAdminPanel(); });
     admin->AdminButton = open.go;
 
-    qm::GameObject* panel = Panel(look, &go, "AdminPanel", {900, 820});
+    qm::GameObject* panel = Panel(look, &go, "AdminPanel", {900, 910});
     admin->AdminPanel = panel;
     TextAt(panel, "Title", "Admin", 52, pal::kGold, {0.5f, 1}, {800, 80}, {0, -70});
     admin->AdminSceneNameText =
@@ -64,6 +69,7 @@ void BuildAdminPanel(qm::GameObject& go) {
         {"ScreenshotsButton", "Screenshots", &AdminController::TakeScreenShots},
         {"DeleteDataButton", "Delete data and quit", &AdminController::DeletePlayerData},
         {"CloseAdminButton", "Close", &AdminController::ToggleAdminPanel},
+        {"ScreenshotPanelButton", "Screenshot panel", &AdminController::ShowScreenshotPanel},
     };
     std::vector<Item> items;
     float y = -350;
@@ -79,6 +85,23 @@ void BuildAdminPanel(qm::GameObject& go) {
     Column(column);
     admin->FirstItem = level.gp;
     panel->SetActive(false);
+
+    // The screenshot panel: take a picture without the UI, save it under the next number, or close.
+    qm::GameObject* shots = Panel(look, &go, "ScreenshotPanel", {900, 200});
+    admin->ScreenshotPanel = shots;
+    auto* script = shots->AddComponent<SaveScreenshotPanelScript>();
+    script->screenshotScript = admin->ScreenshotTool;
+    script->PanelGroup = adminGroup;
+    Item take = Button(look, admin->Items, shots, "ScreenshotButton", "Screenshot", {0.5f, 0.5f}, {260, 80},
+                       {-285, 0}, 40);
+    Item save = Button(look, admin->Items, shots, "SaveButton", "Save", {0.5f, 0.5f}, {260, 80}, {0, 0}, 40);
+    Item cancel =
+        Button(look, admin->Items, shots, "CancelButton", "Cancel", {0.5f, 0.5f}, {260, 80}, {285, 0}, 40);
+    script->screenshotButton = take.button;
+    script->saveButton = save.button;
+    script->cancelButton = cancel.button;
+    Row({&take, &save, &cancel});
+    shots->SetActive(false);
 }
 } // namespace
 

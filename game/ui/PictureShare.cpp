@@ -65,6 +65,26 @@ const std::string& PictureShare::LastFile() {
     return g_lastFile;
 }
 
+qm::Routine PictureShare::CaptureFrame(qm::World& world, std::function<void()> hide, ScreenPicture& out) {
+    out = {};
+    if (hide) hide();
+    g_capturing = true;
+    // The next frame drawn is the picture: wait for its end, when it has been drawn.
+    qm::RenderSystem* render = qm::RenderSystem::Of(world);
+    const uint64_t capturesBefore = render ? render->captureCount() : 0;
+    if (render) {
+        render->RequestCapture();
+        do {
+            co_await qm::EndOfFrame();
+            render = qm::RenderSystem::Of(world);
+        } while (render && render->capturePending());
+    }
+    g_capturing = false;
+    if (!render || render->captureCount() == capturesBefore ||
+        !render->CaptureRGB(out.width, out.height, out.rgb))
+        out = {};
+}
+
 qm::Routine PictureShare::Take(qm::Behaviour& owner, PictureShot shot) {
     if (g_busy) {
         qm::Log::Info("A picture is being shared already; " + shot.fileName + " is not taken");
@@ -76,32 +96,16 @@ qm::Routine PictureShare::Take(qm::Behaviour& owner, PictureShot shot) {
         underway.Show();
         co_return;
     }
-    if (shot.hide) shot.hide();
-    g_capturing = true;
-
-    // The next frame drawn is the picture: wait for its end, when it has been drawn.
-    qm::World& world = owner.world();
-    qm::RenderSystem* render = qm::RenderSystem::Of(world);
-    const uint64_t capturesBefore = render ? render->captureCount() : 0;
-    if (render) {
-        render->RequestCapture();
-        do {
-            co_await qm::EndOfFrame();
-            render = qm::RenderSystem::Of(world);
-        } while (render && render->capturePending());
-    }
-    g_capturing = false;
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!render || render->captureCount() == capturesBefore || !render->CaptureRGB(width, height, rgb)) {
+    ScreenPicture picture;
+    co_await CaptureFrame(owner.world(), std::move(shot.hide), picture);
+    if (picture.empty()) {
         qm::Log::Error("Could not take the picture " + shot.fileName + ": the screen could not be read");
         underway.Show();
         co_return;
     }
 
-    const std::vector<uint8_t> png = qm::EncodePng(width, height, rgb);
-    rgb.clear();
-    rgb.shrink_to_fit();
+    const std::vector<uint8_t> png = qm::EncodePng(picture.width, picture.height, picture.rgb);
+    picture = {};
     std::string why = "it could not be encoded";
     const std::string folder = png.empty() ? std::string() : qm::platform::CacheFolder(&why);
     const std::string path = folder.empty() ? shot.fileName : folder + "/" + shot.fileName;

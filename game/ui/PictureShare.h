@@ -14,6 +14,7 @@
 // A caller starts it on itself, e.g. for the result screen's buttons:
 //     StartRoutine(PictureShare::Take(*this, PictureShare::HidingObjects(PictureShare::SpeedRunFile,
 //                                                                        HidableButtons)));
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,15 @@
 
 namespace qm {
 class CanvasGroup;
-}
+class World;
+} // namespace qm
+
+// A frame read from the screen: 8-bit RGB, rows from the top; empty when none could be read.
+struct ScreenPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool empty() const { return rgb.empty(); }
+};
 
 struct PictureShot {
     std::string fileName;       // a plain file name in the cache folder
@@ -36,6 +45,10 @@ class PictureShare {
     static constexpr const char* LevelPhotoFile = "quillmoor.png";
     static constexpr const char* SpeedRunFile = "quillmoorSpeedRun.png";
     static constexpr const char* Subject = "Quillmoor";
+
+    // The step every picture of the screen takes: `hide` runs, the next frame is drawn and read into
+    // `out` (left empty when the screen cannot be read); the game's notices keep out of it meanwhile.
+    static qm::Routine CaptureFrame(qm::World& world, std::function<void()> hide, ScreenPicture& out);
 
     // The routine; `owner` owns it (start it with owner.StartRoutine). It ends once `show` has run.
     static qm::Routine Take(qm::Behaviour& owner, PictureShot shot);

@@ -9,6 +9,7 @@
 #include "engine/ui/UIGraphic.h"
 #include "game/devtools/AdminController.h"
 #include "game/devtools/BuildSettings.h"
+#include "game/devtools/ScreenshotCapture.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/MainUIController.h"
@@ -154,7 +155,7 @@ TEST_F(AdminPanel, DeletesEveryKeyAndQuits) {
 TEST_F(AdminPanel, TakesTheScreenshotsWithTheUIHiddenForTwoSeconds) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "qm_admin_shots";
     std::filesystem::remove_all(dir);
-    AdminController::ScreenshotFolder = dir.string();
+    ScreenshotCapture::DefaultFolder = dir.string();
     ASSERT_NE(MainUIController::Instance.get(), nullptr);
     qm::GameObject* ui = MainUIController::Instance->gameObject();
     Choose(4);
@@ -168,7 +169,7 @@ TEST_F(AdminPanel, TakesTheScreenshotsWithTheUIHiddenForTwoSeconds) {
     h.StepSeconds(0.6);
     EXPECT_TRUE(ui->activeSelf());
     EXPECT_TRUE(a->AdminButton->activeSelf());
-    AdminController::ScreenshotFolder.clear();
+    ScreenshotCapture::DefaultFolder.clear();
     std::filesystem::remove_all(dir);
 }
 
