@@ -8,6 +8,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/state/LevelTitles.h"
+#include "game/ui/PauseController.h"
 
 float LevelTitleCard::Opacity() const {
     if (_text.empty()) return 0;
@@ -52,9 +53,10 @@ LevelTitleCard::Layout LevelTitleCard::LayoutOn(const std::string& text, int scr
 
 void LevelTitleCard::Update() {
     if (_text.empty()) return;
-    // Real time: a death's slow motion does not keep it up longer.
+    // Real time: a death's slow motion does not keep it up longer. A pause (the menu opened, a door
+    // taken) ends it: the name would stand over the menu's middle.
     _shown += world().clock().unscaledDeltaTime;
-    if (_shown >= ShowSeconds) {
+    if (_shown >= ShowSeconds || PauseController::Paused) {
         _text.clear();
         OnDisable();
     }

@@ -2,7 +2,8 @@
 // The level's name, shown for a moment when the wizard enters it: large letters on a
 // dim plate a little wider than the name in the upper middle of the screen, clear of
 // the HUD in its corners, over the UI and over the entry
-// transition's cover, fading out at the end. A scene whose level has no name shows nothing.
+// transition's cover, fading out at the end; a pause ends it at once. A scene whose level has no
+// name shows nothing.
 #include <string>
 
 #include "engine/core/GameObject.h"

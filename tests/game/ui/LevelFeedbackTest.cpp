@@ -18,6 +18,7 @@
 #include "game/ui/InGameStatsController.h"
 #include "game/ui/LevelTally.h"
 #include "game/ui/LevelTitleCard.h"
+#include "game/ui/PauseController.h"
 #include "tests/game/support/GameContent.h"
 #include "tests/game/support/Harness.h"
 
@@ -52,6 +53,21 @@ TEST(LevelTitle, ShowsOnEntryAndIsGoneAfterItsTime) {
     EXPECT_GT(card->Opacity(), 0.f);
     EXPECT_LT(card->Opacity(), 1.f) << "fading at the end";
     h.StepSeconds(LevelTitleCard::FadeSeconds);
+    EXPECT_TRUE(card->Shown().empty());
+    EXPECT_FLOAT_EQ(card->Opacity(), 0.f);
+}
+
+// The pause menu opened while the name is up ends it, so that it never stands over the menu.
+TEST(LevelTitle, APauseEndsIt) {
+    Harness h(GameContent());
+    ASSERT_TRUE(h.Load("W01L03"));
+    h.StepSeconds(1);
+    LevelTitleCard* card = Card(h);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->Shown(), "Mistwood");
+    h.Tap("<Keyboard>/escape");
+    h.Step(2);
+    EXPECT_TRUE(PauseController::Paused);
     EXPECT_TRUE(card->Shown().empty());
     EXPECT_FLOAT_EQ(card->Opacity(), 0.f);
 }
