@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev nlohmann-json3-dev libsqlite3-dev libstb-dev
+  libbox2d-dev nlohmann-json3-dev libsqlite3-dev libstb-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dotgothic16 vorbis-tools sox tiled xvfb xauth python3
   clang libclang-rt-14-dev llvm-14 lld

@@ -11,8 +11,14 @@ std::vector<std::shared_ptr<Sink>>& Sinks() {
     static std::vector<std::shared_ptr<Sink>> s;
     return s;
 }
-[[maybe_unused]] const bool kResetsWithRun =
-    qm::RegisterRunStateReset("the analytics sinks", [] { Sinks().clear(); });
+bool& Sharing() {
+    static bool on = false;
+    return on;
+}
+[[maybe_unused]] const bool kResetsWithRun = qm::RegisterRunStateReset("the analytics sinks", [] {
+    Sinks().clear();
+    Sharing() = false;
+});
 } // namespace
 
 void AddSink(std::shared_ptr<Sink> sink) {
@@ -34,13 +40,26 @@ bool HasSinks() {
     return !Sinks().empty();
 }
 
+void SetSharingAllowed(bool allowed) {
+    const bool was = Sharing();
+    Sharing() = allowed;
+    if (was && !allowed)
+        for (const std::shared_ptr<Sink>& s : Sinks())
+            if (s->LeavesDevice()) s->SharingStopped();
+}
+
+bool SharingAllowed() {
+    return Sharing();
+}
+
 void Send(Event event) {
     if (event.unixMillis == 0)
         event.unixMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
+    const bool sharing = Sharing();
     for (const std::shared_ptr<Sink>& s : Sinks())
-        s->Record(event);
+        if (sharing || !s->LeavesDevice()) s->Record(event);
 }
 
 std::string ValueText(const Value& v) {

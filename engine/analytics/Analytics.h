@@ -3,6 +3,9 @@
 // string, an integer or a boolean, handed to every sink that is installed. Sinks are called on the
 // main thread and must return at once: one that delivers elsewhere queues and works on its own thread.
 // With no sink installed an event goes nowhere.
+//
+// A sink that sends events off this device gets them only while sharing is allowed (the player's choice;
+// off in a fresh run). Turning sharing off also tells such sinks to forget what they still hold.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +32,10 @@ class Sink {
   public:
     virtual ~Sink() = default;
     virtual void Record(const Event& event) = 0;
+    // True for a sink whose events leave this device.
+    virtual bool LeavesDevice() const { return false; }
+    // Sharing was turned off: drop every event not yet sent.
+    virtual void SharingStopped() {}
 };
 
 // Sinks receive events in the order they were added. The service shares ownership; a fresh run has none.
@@ -37,7 +44,12 @@ void RemoveSink(const Sink* sink);
 void ClearSinks();
 bool HasSinks();
 
-// Stamps the time and hands the event to every sink.
+// Whether events may leave this device (off until the player allows it).
+void SetSharingAllowed(bool allowed);
+bool SharingAllowed();
+
+// Stamps the time and hands the event to every sink (those that leave the device only while sharing is
+// allowed).
 void Send(Event event);
 
 // The value as the log writes it: text as is, integers in decimal, booleans as true/false.
