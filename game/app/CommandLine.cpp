@@ -97,6 +97,10 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
         } else if (arg == "--check-run") {
             if (!value(v) || v.empty()) return fail("--check-run needs a speed run's replay file");
             out.checkRunFile = v;
+        } else if (arg == "--analytics-url") {
+            // Checked when the game starts: a bad address only costs the statistics, not the game.
+            if (!value(v) || v.empty()) return fail("--analytics-url needs an http:// or https:// address");
+            out.analyticsUrl = v;
         } else if (arg == "--dump-state") {
             if (!value(v) || v.empty()) return fail("--dump-state needs a file");
             out.dumpStateFile = v;
@@ -111,6 +115,12 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
     if (!out.recordFile.empty() && out.recordFile == out.replayFile)
         return fail("--record and --replay name the same file");
     return true;
+}
+
+CommandLine::AnalyticsAddress CommandLine::ChooseAnalyticsAddress(const char* env) const {
+    if (!analyticsUrl.empty()) return {analyticsUrl, "--analytics-url"};
+    if (env && *env) return {env, "QUILLMOOR_ANALYTICS_URL"};
+    return {};
 }
 
 const char* CommandLine::HelpText() {
@@ -142,6 +152,12 @@ Usage: quillmoor [options]
                         best runs in speedruns/ of the data folder) again headless and check that it
                         ends at the time it claims, and for a best run's, at the stored best time;
                         exits 0 when it does, 1 when it does not, 2 for a file that is no such replay
+  --analytics-url URL   post play statistics (deaths, enemies beaten, costumes, potions, speed runs;
+                        nothing about the player) to URL, http:// or https://, but only while the
+                        player allows it: "Send anonymous play statistics" on the privacy notice or
+                        the pause menu's privacy page, off until turned on. Without it the address
+                        is taken from QUILLMOOR_ANALYTICS_URL. They are kept in analytics.jsonl in
+                        the data folder either way.
   --verbose             print every log line to the terminal, not only the errors
   --help                this text
 

@@ -24,6 +24,14 @@ struct CommandLine {
     bool help = false;
     bool printDefaultLevelRecord = false; // print the new game's level record and end
     std::string checkRunFile;             // a speed run's replay to play again and check, then end
+    std::string analyticsUrl;             // where play statistics are posted while the player allows it
+
+    // The address play statistics go to and what gave it: --analytics-url, else the environment's
+    // QUILLMOOR_ANALYTICS_URL (`env`, null when unset); both empty when neither gives one.
+    struct AnalyticsAddress {
+        std::string url, from;
+    };
+    AnalyticsAddress ChooseAnalyticsAddress(const char* env) const;
 
     // Fills `out` from argv; false with one clear line in *error for a bad
     // option or value. Files and scene names are checked by the game itself.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -124,6 +125,10 @@ int RunGame(const CommandLine& cmd) {
     opts.seed = cmd.seed ? *cmd.seed : (replay && replay->header.seed ? *replay->header.seed : 0);
     opts.store = qm::OpenStore(dataDir, &opts.storeNotice);
     opts.analyticsFile = (std::filesystem::path(dataDir) / "analytics.jsonl").string();
+    const CommandLine::AnalyticsAddress address =
+        cmd.ChooseAnalyticsAddress(std::getenv("QUILLMOOR_ANALYTICS_URL"));
+    opts.analyticsUrl = address.url;
+    opts.analyticsUrlFrom = address.from;
     int code = 0;
     {
         GameSession session(std::move(opts));

@@ -1,6 +1,7 @@
 #include "game/app/GameSession.h"
 
 #include "engine/analytics/FileSink.h"
+#include "engine/analytics/HttpSink.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/app/GameVersion.h"
 #include "game/devtools/BuildSettings.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/ui/SaveNotice.h"
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
@@ -31,6 +33,21 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         analyticsFile_ = std::make_shared<qm::analytics::FileSink>(options_.analyticsFile, kGameVersion);
         qm::analytics::AddSink(analyticsFile_);
     }
+    // Beside the file, never instead of it: the post goes out only while the player allows it.
+    if (!options_.analyticsUrl.empty()) {
+        std::string why;
+        if (std::optional<qm::analytics::Endpoint> e =
+                qm::analytics::ParseEndpoint(options_.analyticsUrl, &why)) {
+            qm::Log::Info("Analytics: play statistics go to " + e->origin + " while the player allows it");
+            analyticsHttp_ = std::make_shared<qm::analytics::HttpSink>(std::move(*e), kGameVersion,
+                                                                       options_.analyticsHttp);
+            qm::analytics::AddSink(analyticsHttp_);
+        } else {
+            qm::Log::Error("Analytics address from " + options_.analyticsUrlFrom + ": " + why +
+                           "; play statistics stay on this device");
+        }
+    }
+    AnalyticsManager::ApplyStoredChoice();
     qm::Resources::SetRoots({options_.paths.generated, options_.paths.content});
 
     input_ = std::make_unique<qm::InputSystem>();
@@ -64,6 +81,9 @@ GameSession::~GameSession() {
     qm::platform::SetMessageShower(nullptr);
     world_.reset();
     if (analyticsFile_) qm::analytics::RemoveSink(analyticsFile_.get());
+    // Gives what is still queued a moment to go out, then stops the sender's thread.
+    if (analyticsHttp_) qm::analytics::RemoveSink(analyticsHttp_.get());
+    analyticsHttp_.reset();
     if (qm::InputSystem::Current() == input_.get()) qm::InputSystem::SetCurrent(nullptr);
     input_.reset();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/analytics/Analytics.h"
+#include "engine/analytics/HttpSink.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/GameSetup.h"
 
@@ -35,6 +36,11 @@ struct SessionOptions {
     // Where the events for analytics are kept, one JSON line each; empty: nowhere (tests install their own
     // sinks).
     std::string analyticsFile;
+    // Where play statistics are posted while the player allows it; empty: nowhere. A bad address is
+    // refused with one line naming where it came from (`analyticsUrlFrom`), and the game goes on.
+    std::string analyticsUrl;
+    std::string analyticsUrlFrom = "--analytics-url";
+    qm::analytics::HttpSinkOptions analyticsHttp;
     ContentPaths paths = ContentPaths::Default();
 };
 
@@ -66,11 +72,14 @@ class GameSession {
             Frame();
     }
     int64_t frameCount() const { return frames_; }
+    // The sink that posts play statistics, or null without a (good) address.
+    qm::analytics::HttpSink* analyticsHttp() const { return analyticsHttp_.get(); }
     // Routes the platform's typing (text input, Backspace, Enter) to the UI's focused text field.
     void ConnectTyping(qm::platform::EventHandlers& handlers);
 
   private:
     std::shared_ptr<qm::analytics::Sink> analyticsFile_;
+    std::shared_ptr<qm::analytics::HttpSink> analyticsHttp_;
     SessionOptions options_;
     std::string error_;
     std::unique_ptr<qm::InputSystem> input_;

@@ -14,6 +14,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/devtools/BuildSettings.h"
 #include "game/player/GamepadUiButton.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/state/GameDatamanager.h"
 #include "game/state/LevelManager.h"
 #include "game/ui/MainUIController.h"
@@ -100,6 +101,8 @@ void AdminController::UnlockAllLevels() {
 
 void AdminController::DeletePlayerData() {
     qm::Store().DeleteAll();
+    // The choice to send play statistics went with the store: nothing is sent until it is made again.
+    AnalyticsManager::ApplyStoredChoice();
     world().RequestQuit();
 }
 

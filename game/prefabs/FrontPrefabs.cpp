@@ -11,14 +11,17 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIToggle.h"
 #include "game/player/GamepadUiButton.h"
 #include "game/prefabs/MenuParts.h"
 #include "game/prefabs/Prefabs.h"
 #include "game/scenery/LightningFlash.h"
 #include "game/scenery/RainFall.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/ui/SplashScreenHandler.h"
 #include "game/ui/TitleSceneSpawner.h"
 #include "game/ui/TitleUIController.h"
@@ -32,8 +35,8 @@ const char* const kPrivacyText =
     "costumes and settings, in one save file.\n\n"
     "It also notes a few moments of play (where the wizard fell, which enemies he beat, which "
     "costume he put on), with no name, account or contact of yours. These notes stay on this "
-    "device unless you turn sending on.\n\n"
-    "Nothing else is collected, and nothing is shared.";
+    "device unless you turn sending on below.\n\n"
+    "Nothing else is collected, and nothing else is shared.";
 
 } // namespace
 
@@ -58,18 +61,28 @@ void RegisterFrontPrefabs() {
         const menu::Look look(canvas->scaleFactor);
         qm::GameObject* dim = menu::Stretch(popup, "Backdrop");
         dim->AddComponent<qm::UIImage>()->color = pal::kInk;
-        qm::GameObject* panel = menu::Panel(look, popup, "PrivacyPanel", {1280, 800});
+        qm::GameObject* panel = menu::Panel(look, popup, "PrivacyPanel", {1280, 940});
         menu::TextAt(panel, "Title", "YOUR PRIVACY", 64, pal::kGold, {0.5f, 1}, {1100, 90}, {0, -80});
-        qm::UIText* body = menu::TextAt(panel, "PrivacyText", kPrivacyText, 36, pal::kIce, {0.5f, 0.5f},
-                                        {1120, 460}, {0, 10}, qm::TextAlignment::UpperLeft);
+        qm::UIText* body = menu::TextAt(panel, "PrivacyText", kPrivacyText, 36, pal::kIce, {0.5f, 1},
+                                        {1120, 450}, {0, -395}, qm::TextAlignment::UpperLeft);
         body->wordWrap = true;
-        // The notice's one button: Enter, Space and the pad's A press it too (the handler
-        // listens for them), so it wears the gold frame of the chosen item.
+        // The choice to send the notes: off until the player turns it on here (or later on the pause
+        // menu's privacy page). Its row and OK are the notice's items, OK framed at first.
         std::vector<qm::Ref<GamepadUiButton>> items;
+        qm::GameObject* row = menu::Rect(panel, "SendStatisticsRow", {0.5f, 0}, {1000, 110}, {0, 240});
+        menu::TextAt(row, "Name", "Send anonymous play statistics", 40, pal::kIce, {0, 0.5f}, {700, 100},
+                     {370, 0}, qm::TextAlignment::MiddleLeft);
+        menu::Item send = menu::MakeItem(look, items, row);
+        qm::UIToggle* toggle = menu::ToggleOnRow(look, send, "SendStatisticsToggle");
+        toggle->onValueChanged.Add(popup, [](const bool& on) { AnalyticsManager::SetSendingStatistics(on); });
+        handler->SendStatisticsToggle = toggle;
         menu::Item ok =
             menu::Button(look, items, panel, "PrivacyButton", "OK", {0.5f, 0}, {320, 100}, {0, 100});
-        if (qm::GameObject* frame = ok.gp->Highlight.get()) frame->SetActive(true);
-        menu::OnChoose(ok, [handler] { handler->StartFromPrivacy(); });
+        // OK is the notice's way out: the handler presses it for the keys and the pad.
+        ok.button->onClick.Add(popup, [handler] { handler->StartFromPrivacy(); });
+        menu::Column({&send, &ok});
+        handler->NoticeItems = items;
+        handler->OkItem = ok.gp;
         popup->SetActive(false);
         handler->PrivacyPopup = popup;
     });

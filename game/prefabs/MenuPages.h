@@ -8,3 +8,5 @@ void BuildTouchButtonsPage(const menu::Look& look, MainUIController& c, qm::Game
                            menu::Item& opener);
 // The game speed and invincibility.
 void BuildAssistsPage(const menu::Look& look, MainUIController& c, qm::GameObject* panel, menu::Item& opener);
+// Whether play statistics are sent.
+void BuildPrivacyPage(const menu::Look& look, MainUIController& c, qm::GameObject* panel, menu::Item& opener);

@@ -70,18 +70,21 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
     c.WebOptionalPanel = web;
     web->SetActive(false);
     // The settings pages' openers, each hooked to its page as the page is built.
-    const qm::Vec2 opener{200, 96};
-    const int openerText = 40;
-    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, opener, {-424, -330}, openerText));
+    const qm::Vec2 opener{168, 96};
+    const int openerText = 36;
+    items.push_back(Button(look, c, page, "CameraButton", "Camera", top, opener, {-445, -330}, openerText));
     Item& camera = items.back();
-    items.push_back(Button(look, c, page, "SoundButton", "Sound", top, opener, {-212, -330}, openerText));
+    items.push_back(Button(look, c, page, "SoundButton", "Sound", top, opener, {-267, -330}, openerText));
     Item& sound = items.back();
-    items.push_back(Button(look, c, mobile, "TouchButton", "Touch", top, opener, {0, -330}, openerText));
+    items.push_back(Button(look, c, mobile, "TouchButton", "Touch", top, opener, {-89, -330}, openerText));
     Item& touch = items.back();
-    items.push_back(Button(look, c, page, "AssistsButton", "Assists", top, opener, {212, -330}, openerText));
+    items.push_back(Button(look, c, page, "AssistsButton", "Assists", top, opener, {89, -330}, openerText));
     Item& assists = items.back();
     items.push_back(
-        Button(look, c, page, "ControlsButton", "Controls", top, opener, {424, -330}, openerText));
+        Button(look, c, page, "PrivacyPageButton", "Privacy", top, opener, {267, -330}, openerText));
+    Item& privacy = items.back();
+    items.push_back(
+        Button(look, c, page, "ControlsButton", "Controls", top, opener, {445, -330}, openerText));
     Item& controls = items.back();
 
     // The master volume: its row is the item, the slider its value.
@@ -112,16 +115,17 @@ void BuildMainPage(const Look& look, MainUIController& c, qm::GameObject* panel,
            {0, 70});
 
     Row({&resume, &photo, &town, &shop});
-    Row({&camera, &sound, &touch, &assists, &controls});
+    Row({&camera, &sound, &touch, &assists, &privacy, &controls});
     // Straight up and down between the two rows; the last opener goes up to the shop too.
     for (auto [a, b] : {std::pair{&resume, &camera}, std::pair{&photo, &sound}, std::pair{&town, &touch},
                         std::pair{&shop, &assists}}) {
         a->menu->Down = b->gp;
         b->menu->Up = a->gp;
     }
+    privacy.menu->Up = shop.gp;
     controls.menu->Up = shop.gp;
     // Volume sits between the settings and the bottom row; the bottom row's moves are the menu's own.
-    for (Item* i : {&camera, &sound, &touch, &assists, &controls})
+    for (Item* i : {&camera, &sound, &touch, &assists, &privacy, &controls})
         i->menu->Down = volumeGP;
     volume.menu->Up = sound.gp;
 }
@@ -211,12 +215,14 @@ void BuildPauseMenu(const Look& look, MainUIController& c, qm::GameObject& ui) {
             if (i.go->name() == name) return i;
         return items.front();
     };
-    // Page 0 the camera's, page 1 the sound's, then the touch buttons', the assists' and the controls'.
+    // Page 0 the camera's, page 1 the sound's, then the touch buttons', the assists', the controls' and
+    // the privacy page.
     BuildCameraPage(look, c, panel, opener("CameraButton"));
     BuildSoundPage(look, c, panel, opener("SoundButton"));
     BuildTouchButtonsPage(look, c, panel, opener("TouchButton"));
     BuildAssistsPage(look, c, panel, opener("AssistsButton"));
     BuildControlsPage(look, c, panel, opener("ControlsButton"));
+    BuildPrivacyPage(look, c, panel, opener("PrivacyPageButton"));
     BuildDialog(look, c, panel);
     panel->SetActive(false);
 }

@@ -1,6 +1,7 @@
 #include "game/services/AnalyticsManager.h"
 
 #include "engine/core/World.h"
+#include "engine/store/KeyValueStore.h"
 
 void AnalyticsManager::Send(const std::string& name, std::vector<qm::analytics::Param> parameters) {
     qm::analytics::Send({name, std::move(parameters)});
@@ -25,4 +26,15 @@ void AnalyticsManager::TrackSpeedrunEnd(const std::string& type, const std::stri
 }
 void AnalyticsManager::TrackEnemyDeath(const std::string& name) {
     Send("enemy_death", {{"name", name}});
+}
+
+bool AnalyticsManager::SendingStatistics() {
+    return qm::Store().GetInt(SEND_STATISTICS_KEY, 0) == 1;
+}
+void AnalyticsManager::SetSendingStatistics(bool on) {
+    qm::Store().SetInt(SEND_STATISTICS_KEY, on ? 1 : 0);
+    ApplyStoredChoice();
+}
+void AnalyticsManager::ApplyStoredChoice() {
+    qm::analytics::SetSharingAllowed(SendingStatistics());
 }

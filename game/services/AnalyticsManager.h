@@ -24,4 +24,14 @@ class AnalyticsManager {
     static void TrackSpeedrunEnd(const std::string& type, const std::string& time, const std::string& world,
                                  bool success);
     static void Send(const std::string& name, std::vector<qm::analytics::Param> parameters = {});
+
+    // The player's "send anonymous play statistics": off until the player turns it on (on the privacy
+    // notice or the pause menu's privacy page), kept in the store. While it is off no event leaves the
+    // device, whatever address the game was given; turned on, the events from then on are sent.
+    static constexpr const char* SEND_STATISTICS_KEY = "SendPlayStatistics";
+    static bool SendingStatistics();
+    static void SetSendingStatistics(bool on);
+    // Lets events leave the device exactly while the stored choice is on: at the start of a run, and
+    // after the store was emptied.
+    static void ApplyStoredChoice();
 };

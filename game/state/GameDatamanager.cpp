@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/state/GameSpeed.h"
 #include "game/state/SpeedrunManager.h"
 #include "game/state/StoredRecords.h"
@@ -83,6 +84,8 @@ void GameDatamanager::SaveGameData() {
 
 void GameDatamanager::ClearSaveData() {
     qm::Store().DeleteAll();
+    // The choice to send play statistics went with the store: nothing is sent until it is made again.
+    AnalyticsManager::ApplyStoredChoice();
 }
 
 void GameDatamanager::ResetProgress() {

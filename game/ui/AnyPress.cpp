@@ -11,10 +11,3 @@ bool AnyPressThisFrame(const qm::InputSystem& input) {
         if (qm::ControlTypeOf(c) == qm::ControlType::Button && input.WasPressedThisFrame(c)) return true;
     return false;
 }
-
-bool ConfirmPressThisFrame(const qm::InputSystem& input) {
-    for (const char* path : {"<Keyboard>/enter", "<Keyboard>/numpadEnter", "<Keyboard>/space",
-                             "<Gamepad>/buttonSouth", "<Gamepad>/start"})
-        if (auto c = qm::FindControl(path); c && input.WasPressedThisFrame(*c)) return true;
-    return false;
-}

@@ -7,5 +7,3 @@ class InputSystem;
 }
 
 bool AnyPressThisFrame(const qm::InputSystem& input);
-// Enter, Space, the pad's south or start button: the press of a dialog's one button.
-bool ConfirmPressThisFrame(const qm::InputSystem& input);

@@ -5,9 +5,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Animator.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/UIToggle.h"
 #include "game/audio/SFXController.h"
 #include "game/camera/CameraController.h"
-#include "game/ui/AnyPress.h"
+#include "game/player/GamepadUiButton.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/ui/MenuItem.h"
+#include "game/ui/MenuNavigation.h"
 #include "game/ui/PauseController.h"
 
 void SplashScreenHandler::Start() {
@@ -28,13 +32,40 @@ void SplashScreenHandler::CheckForPrivacy() {
     // Kept before the player has read a word: the notice is shown on one launch only.
     qm::Store().SetInt(PRIVACY_KEY, 1);
     if (qm::GameObject* p = PrivacyPopup.get()) p->SetActive(true);
+    if (qm::UIToggle* t = SendStatisticsToggle.get())
+        t->SetIsOnWithoutNotify(AnalyticsManager::SendingStatistics());
+    SelectNoticeItem(OkItem.get());
+}
+
+GamepadUiButton* SplashScreenHandler::noticeSelection() const {
+    return _selection.get();
+}
+
+void SplashScreenHandler::SelectNoticeItem(GamepadUiButton* item) {
+    SelectMenuItem(NoticeItems, item);
+    _selection = item;
 }
 
 void SplashScreenHandler::Update() {
     qm::GameObject* popup = PrivacyPopup.get();
     if (!popup || !popup->activeSelf()) return;
-    if (const qm::InputSystem* in = qm::InputSystem::Current(); in && ConfirmPressThisFrame(*in))
-        StartFromPrivacy();
+    const qm::InputSystem* in = qm::InputSystem::Current();
+    if (!in) return;
+    for (const MenuPresses& p : {PadMenuPresses(*in), KeyMenuPresses(*in)}) {
+        if (p.start) {
+            StartFromPrivacy();
+            return;
+        }
+        if (!p.anyMove()) continue;
+        MenuItem* item = MenuItemOf(_selection.get());
+        const bool moved = item && FollowMenuItem(*item, p, [this](GamepadUiButton* next) {
+                               SelectNoticeItem(next);
+                               PlayMenuClick();
+                           });
+        // OK has no press of its own: it is the notice's way out.
+        if (!moved && p.south && _selection.get() == OkItem.get()) StartFromPrivacy();
+        return;
+    }
 }
 
 void SplashScreenHandler::StartFromPrivacy() {

@@ -25,8 +25,9 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunGameBinary(const std::string& args) {
-    std::string cmd = std::string(QM_GAME_BINARY) + " " + args + " 2>&1";
+// `env`: assignments put before the program, "NAME=value ".
+RunResult RunGameBinary(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + std::string(QM_GAME_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
@@ -201,9 +202,10 @@ TEST_F(CommandLineRun, FramesCountFromZero) {
 TEST_F(CommandLineRun, HelpDocumentsEveryOption) {
     RunResult r = RunGameBinary("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer",
-                            "--headless", "--frames", "--seed", "--record", "--replay", "--screenshot",
-                            "--dump-state", "--check-run", "--verbose", "--help"})
+    for (const char* opt :
+         {"--scene", "--data-dir", "--fullscreen", "--size", "--touch", "--developer", "--headless",
+          "--frames", "--seed", "--record", "--replay", "--screenshot", "--dump-state", "--check-run",
+          "--analytics-url", "QUILLMOOR_ANALYTICS_URL", "--verbose", "--help"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
     EXPECT_NE(r.output.find("frames count from 0"), std::string::npos) << r.output;
 }
@@ -233,6 +235,38 @@ TEST_F(CommandLineRun, TheLogGoesToTheDataFolderAndTheTerminalShowsItsErrors) {
     EXPECT_EQ(refused.output, "[error] No log file (the errors still come here): " + P("other") +
                                   "/quillmoor.log: is not a plain file\n");
     EXPECT_TRUE(fs::is_directory(dir / "other" / "quillmoor.log"));
+}
+
+// Play statistics' address comes from --analytics-url, else from the environment; a bad one costs the run
+// one line on the terminal, never the run itself, and never shows the address's query.
+TEST_F(CommandLineRun, AnAnalyticsAddressComesFromTheFlagBeforeTheEnvironmentAndABadOneIsOneLine) {
+    const std::string run = "--headless --scene TestingGround --frames 3 --data-dir " + P("data");
+    const std::string bad = "'gopher://stats.example.org/?key=s3cret'";
+    const std::string good = "'http://127.0.0.1:9/e?key=s3cret'";
+    struct Case {
+        std::string args, env, output;
+    };
+    const Case cases[] = {
+        {"", "QUILLMOOR_ANALYTICS_URL=" + bad + " ",
+         "[error] Analytics address from QUILLMOOR_ANALYTICS_URL: the address does not begin with http:// or "
+         "https://; play statistics stay on this device\n"},
+        {" --analytics-url " + bad, "QUILLMOOR_ANALYTICS_URL=" + good + " ",
+         "[error] Analytics address from --analytics-url: the address does not begin with http:// or "
+         "https://; "
+         "play statistics stay on this device\n"},
+        {" --analytics-url " + good, "QUILLMOOR_ANALYTICS_URL=" + bad + " ", ""},
+        {"", "QUILLMOOR_ANALYTICS_URL= ", ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunGameBinary(run + c.args, c.env);
+        EXPECT_EQ(r.code, 0) << c.env << c.args;
+        EXPECT_EQ(r.output, c.output) << c.env << c.args;
+        EXPECT_EQ(Slurp(dir / "data" / "quillmoor.log").find("s3cret"), std::string::npos);
+    }
+    const RunResult missing = RunGameBinary(run + " --analytics-url");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.output,
+              "quillmoor: --analytics-url needs an http:// or https:// address (see --help)\n");
 }
 
 } // namespace

@@ -17,6 +17,8 @@ Harness::Harness(HarnessOptions options) {
     s.height = options.height;
     s.seed = options.seed;
     s.developer = options.developer;
+    s.analyticsUrl = options.analyticsUrl;
+    s.analyticsHttp = options.analyticsHttp;
     s.store = options.store ? std::move(options.store) : std::make_unique<qm::MemoryStore>();
     if (!options.sceneDir.empty()) {
         s.paths.extraSceneDirs.push_back(options.sceneDir);

@@ -25,6 +25,9 @@ struct HarnessOptions {
     bool developer = false;
     // A folder of maps searched before all others (a test's own copies); empty: none.
     std::string sceneDir{};
+    // Where play statistics are posted while the player allows it (as --analytics-url gives it).
+    std::string analyticsUrl{};
+    qm::analytics::HttpSinkOptions analyticsHttp{};
 };
 
 class Harness {
