@@ -1,8 +1,13 @@
 // One analytics event as the game sends it (a speed run's end: four parameters, text and a boolean),
-// timed on the calling thread with no sink, the capturing sink and the event file (whose line goes to the
-// file's buffer, written out when that fills; the file rotates at its usual 1 MB along the way).
+// timed on the calling thread with no sink, the capturing sink, the event file (whose line goes to the
+// file's buffer, written out when that fills; the file rotates at its usual 1 MB along the way), and the
+// HTTP sink posting to a small server on 127.0.0.1 with the game's settings (events come far faster here
+// than its thread posts them, so the queue is full and each event also pushes out the oldest).
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/FileSink.h"
+#include "engine/analytics/HttpSink.h"
+#include "engine/core/Log.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -49,6 +54,27 @@ void BM_EventFileSink(benchmark::State& state) {
     std::filesystem::remove_all(pattern, ec);
 }
 BENCHMARK(BM_EventFileSink);
+
+void BM_EventHttpSink(benchmark::State& state) {
+    qm::Log::SetEcho(false); // the line of the dropped events
+    qmtest::LoopbackHttpServer server;
+    server.CountOnly();
+    std::string why;
+    std::optional<qm::analytics::Endpoint> endpoint = qm::analytics::ParseEndpoint(server.Url(), &why);
+    if (!server.ok() || !endpoint) std::abort();
+    qm::analytics::ClearSinks();
+    auto sink = std::make_shared<qm::analytics::HttpSink>(*endpoint, "1.0.0");
+    qm::analytics::AddSink(sink);
+    qm::analytics::SetSharingAllowed(true);
+    for (auto _ : state)
+        qm::analytics::Send(RunEnd());
+    const qm::analytics::HttpSink::Stats s = sink->stats();
+    state.counters["posted"] = static_cast<double>(s.delivered);
+    state.counters["dropped"] = static_cast<double>(s.dropped);
+    qm::analytics::ClearSinks();
+    qm::analytics::SetSharingAllowed(false);
+}
+BENCHMARK(BM_EventHttpSink);
 
 } // namespace
 

@@ -146,7 +146,9 @@ HttpSink::Sender::Sender(const Endpoint& endpoint, std::string version_, HttpSin
     : origin(endpoint.origin), url(endpoint.url), version(std::move(version_)), options([&] {
           HttpSinkOptions o = options_;
           o.capacity = std::max<std::size_t>(o.capacity, 1);
-          o.batchSize = std::max<std::size_t>(o.batchSize, 1);
+          o.batchSize = std::clamp<std::size_t>(o.batchSize, 1, o.capacity);
+          // curl takes a timeout of 0 as none at all.
+          o.timeout = std::max(o.timeout, std::chrono::milliseconds(1));
           o.retries = std::max(o.retries, 0);
           return o;
       }()) {

@@ -100,6 +100,16 @@ void LoopbackHttpServer::Release() {
     Signal();
 }
 
+void LoopbackHttpServer::CountOnly() {
+    std::lock_guard lock(mutex_);
+    keep_ = false;
+}
+
+std::size_t LoopbackHttpServer::RequestCount() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+}
+
 void LoopbackHttpServer::Stop() {
     if (!thread_.joinable()) return;
     {
@@ -120,7 +130,7 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::Requests() const {
 
 bool LoopbackHttpServer::WaitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+    return arrived_.wait_for(lock, limit, [&] { return count_ >= count; });
 }
 
 int LoopbackHttpServer::ClosedPort() {
@@ -204,7 +214,8 @@ void LoopbackHttpServer::Serve(int client) {
     bool hold = false;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(r));
+        ++count_;
+        if (keep_) requests_.push_back(std::move(r));
         hold = holding_;
         if (!hold && !statuses_.empty()) {
             status = statuses_.front();

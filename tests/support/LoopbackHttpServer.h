@@ -38,6 +38,9 @@ class LoopbackHttpServer {
     // later ones be answered at once again.
     void Hold();
     void Release();
+    // From now on requests are counted, not kept (for a long run of them).
+    void CountOnly();
+    std::size_t RequestCount() const;
     // Closes every connection and stops the thread (the port then refuses).
     void Stop();
 
@@ -62,6 +65,8 @@ class LoopbackHttpServer {
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<Request> requests_;
+    std::size_t count_ = 0;
+    bool keep_ = true;
     std::deque<int> statuses_;
     bool holding_ = false;
     bool releasing_ = false;

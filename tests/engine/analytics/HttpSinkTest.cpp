@@ -208,6 +208,24 @@ TEST(HttpSink, ADownServerLosesEachBatchAfterItsTriesAndSaysSoOnce) {
         << "one line an outage";
 }
 
+TEST(HttpSink, EachTryAtASilentServerEndsAtItsTimeout) {
+    LoopbackHttpServer server;
+    server.Hold();
+    HttpSinkOptions options = Quick();
+    options.timeout = 50ms;
+    options.retries = 1;
+    auto sink = SinkTo(server.Url(), options);
+    sink->Record(Numbered(0));
+    ASSERT_TRUE(sink->WaitFor([](const HttpSink::Stats& s) { return s.lost == 1; }, kDeadline));
+    EXPECT_EQ(sink->stats().failedTries, 2u);
+    EXPECT_EQ(server.Requests().size(), 2u);
+    sink.reset();
+    EXPECT_TRUE(qm::Log::Contains(qm::LogLevel::Error,
+                                  "Analytics to http://127.0.0.1:" + std::to_string(server.port()) +
+                                      ": no answer within 50 ms after 2 tries; those "
+                                      "events are lost"));
+}
+
 TEST(HttpSink, AFullQueueDropsItsOldestEventsAndTellsTheBurstInOneLine) {
     LoopbackHttpServer server;
     server.Hold();
