@@ -95,3 +95,32 @@ bool FollowMenuItem(MenuItem& item, const MenuPresses& p, const std::function<vo
     if (p.south) return FollowMenuItem(item, 0, 0, true, pick);
     return false;
 }
+
+void StepMenuScreen(const qm::InputSystem& in, GamepadUiButton* selected,
+                    const std::function<GamepadUiButton*()>& first,
+                    const std::function<void(GamepadUiButton*)>& select, const std::function<void()>& back) {
+    MenuPresses keys;
+    if (in.DevicePresent(qm::DeviceKind::Keyboard)) keys = KeyMenuPresses(in);
+    MenuPresses pad;
+    if (in.DevicePresent(qm::DeviceKind::Gamepad)) pad = PadMenuPresses(in);
+    if (keys.back || pad.back || pad.east) {
+        PlayMenuClick();
+        back();
+        return;
+    }
+    for (const MenuPresses& p : {pad, keys}) {
+        if (!p.anyMove()) continue;
+        // The first press only shows where the highlight starts.
+        if (!selected) {
+            select(first());
+            PlayMenuClick();
+            return;
+        }
+        if (MenuItem* item = MenuItemOf(selected))
+            FollowMenuItem(*item, p, [&select](GamepadUiButton* next) {
+                select(next);
+                PlayMenuClick();
+            });
+        return;
+    }
+}

@@ -46,3 +46,11 @@ bool FollowMenuItem(MenuItem& item, int horizontal, int vertical, bool press,
 // A whole frame's presses on a menu that has only linked items: moves first (left,
 // right, up, down), then the press. Returns whether anything happened.
 bool FollowMenuItem(MenuItem& item, const MenuPresses& p, const std::function<void(GamepadUiButton*)>& pick);
+
+// One frame of a menu screen's keys and pad (the speed-run result, the shop): Escape, or the pad's back
+// or east button, calls `back`; otherwise the first move or press only shows the highlight on `first()`,
+// and each later one follows the chosen item's links or presses it, with the menu's click. `selected`
+// is the item chosen now (null: none yet) and `select` chooses one. The pad's presses go first.
+void StepMenuScreen(const qm::InputSystem& input, GamepadUiButton* selected,
+                    const std::function<GamepadUiButton*()>& first,
+                    const std::function<void(GamepadUiButton*)>& select, const std::function<void()>& back);

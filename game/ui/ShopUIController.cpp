@@ -184,28 +184,7 @@ void ShopUIController::Update() {
     qm::InputSystem* in = qm::InputSystem::Current();
     if (!in || _leaving) return;
     if (qm::UISystem::Of(world()).WantsTextInput()) return;
-    MenuPresses keys;
-    if (in->DevicePresent(qm::DeviceKind::Keyboard)) keys = KeyMenuPresses(*in);
-    MenuPresses pad;
-    if (in->DevicePresent(qm::DeviceKind::Gamepad)) pad = PadMenuPresses(*in);
-    if (keys.back || pad.back || pad.east) {
-        PlayMenuClick();
-        Back();
-        return;
-    }
-    for (const MenuPresses& p : {pad, keys}) {
-        if (!p.anyMove()) continue;
-        // The first press only shows where the highlight starts.
-        if (!_selection) {
-            Select(costumesShown() ? WornCostumeItem() : FirstItem.get());
-            PlayMenuClick();
-            return;
-        }
-        if (MenuItem* item = MenuItemOf(_selection.get()))
-            FollowMenuItem(*item, p, [this](GamepadUiButton* next) {
-                Select(next);
-                PlayMenuClick();
-            });
-        return;
-    }
+    StepMenuScreen(
+        *in, _selection.get(), [this] { return costumesShown() ? WornCostumeItem() : FirstItem.get(); },
+        [this](GamepadUiButton* next) { Select(next); }, [this] { Back(); });
 }

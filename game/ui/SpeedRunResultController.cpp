@@ -197,28 +197,7 @@ void SpeedRunResultController::Select(GamepadUiButton* item) {
 void SpeedRunResultController::Update() {
     qm::InputSystem* in = qm::InputSystem::Current();
     if (!in || _leaving) return;
-    MenuPresses keys;
-    if (in->DevicePresent(qm::DeviceKind::Keyboard)) keys = KeyMenuPresses(*in);
-    MenuPresses pad;
-    if (in->DevicePresent(qm::DeviceKind::Gamepad)) pad = PadMenuPresses(*in);
-    if (keys.back || pad.back || pad.east) {
-        PlayMenuClick();
-        Back();
-        return;
-    }
-    for (const MenuPresses& p : {pad, keys}) {
-        if (!p.anyMove()) continue;
-        // The first press only shows where the highlight starts.
-        if (!_selection) {
-            Select(FirstItem.get());
-            PlayMenuClick();
-            return;
-        }
-        if (MenuItem* item = MenuItemOf(_selection.get()))
-            FollowMenuItem(*item, p, [this](GamepadUiButton* next) {
-                Select(next);
-                PlayMenuClick();
-            });
-        return;
-    }
+    StepMenuScreen(
+        *in, _selection.get(), [this] { return FirstItem.get(); },
+        [this](GamepadUiButton* next) { Select(next); }, [this] { Back(); });
 }
