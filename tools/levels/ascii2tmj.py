@@ -64,8 +64,9 @@ Grid characters:
      are chosen from the neighbours (edges, outer and inner corners, one-tile platforms and
      pillars), as the tileset's notes say; any two ground characters join. Where the tileset
      has deep earth (earth_roots, earth_strata, earth_deep, earth_deepest), the fill darkens
-     with the number of ground cells above it, and DEEP_ROWS more rows of it are drawn under
-     the map's bottom on the layer "DeepEarth" (no collider: a pit stays a pit), since the
+     with its depth under the open air over the floor (a stack standing on the floor, a
+     pillar or a tent's tier, does not darken the floor under it), and DEEP_ROWS more
+     rows of it are drawn under the map's bottom on the layer "DeepEarth" (no collider: a pit stays a pit), since the
      view may look a little below the level
   L  lava: painted with the lava tiles on the layer "Hazards", and each pool (a run of
      connected lava cells) gets one Lava rectangle object covering it
@@ -116,9 +117,12 @@ GROUND_ROLES = ["corner_tl", "top", "corner_tr", "platform_l", "platform_m", "pl
                 "bottom", "corner_br", "inner_bl", "inner_br", "inner_b2", "pillar_mid", "pillar_bottom"]
 # How often a tile takes its look variant (flowers on the turf, a stone in the earth).
 TOP_VARIANT_RATE, FILL_VARIANT_RATE = 0.12, 0.06
-# Earth darkens with depth: the fill of a cell with this many ground cells above it (itself
-# counted, up to the air) takes the material's deep tile, where it has one; the deepest one
+# Earth darkens with depth: the fill of a cell this many rows under open air (itself
+# counted) takes the material's deep tile, where it has one; the deepest one
 # from the last depth on. A deep tile has its own look variant (roots, stones) at its rate.
+# The depth is counted from the nearest open surface above (see depth_of), looking this many
+# columns to each side.
+DEEP_REACH = 8
 DEEP_EARTH = [(2, "fill", "earth_roots", 0.3), (3, "earth_strata", None, 0), (4, "earth_deep", "earth_deep_stones", 0.12),
               (5, "earth_deepest", "earth_deepest_stones", 0.06)]
 # Rows of earth drawn under the map's bottom (no collider), so that the view, which may look
@@ -331,15 +335,46 @@ def ground_role(grid, x, y):
     return "fill"
 
 
-def depth_of(grid, x, y):
-    """Ground cells from x, y up to the air, itself counted; cells under the map's bottom
-    (y past its last row) continue the column of its last row."""
+def column_depth(grid, x, y):
+    """Ground cells from x, y straight up to the air, itself counted; cells under the map's
+    bottom (y past its last row) continue the column of its last row."""
     h = len(grid)
     d = 0
     while y >= 0 and solid(grid, x, min(y, h - 1)):
         d += 1
         y -= 1
     return d
+
+
+def depth_of(grid, x, y):
+    """How deep a ground cell lies under open air. Looking DEEP_REACH columns to each side,
+    the depth on a side is the rows from the cell up to the nearest air at or above its row
+    (one row at the least), each column aside costing half a row; the cell takes the deeper
+    side's, and never more than the ground straight above it. A stack (a pillar, a cage
+    stand, a tent's tier) with air on both sides so stays light inside, and the floor under
+    it darkens from the floor's surface beside it, not from the stack's top, while a pit's
+    wall or a hill's side, open on one side only, darkens as the ground straight above it.
+    Cells under the map's bottom continue the column of its last row."""
+    h, w = len(grid), len(grid[0])
+    straight = column_depth(grid, x, y)
+    if straight <= 1:
+        return straight
+    sides = []
+    for step in (-1, 1):
+        best = straight
+        for dx in range(1, DEEP_REACH + 1):
+            x2 = x + step * dx
+            if not 0 <= x2 < w:
+                break
+            cost = dx // 2
+            for y2 in range(min(y, h - 1), -1, -1):
+                if max(y - y2, 1) + cost >= best:
+                    break
+                if not solid(grid, x2, y2):
+                    best = max(y - y2, 1) + cost
+                    break
+        sides.append(best)
+    return max(sides)
 
 
 def deep_tile(ts, depth, deep_rnd):
@@ -625,7 +660,7 @@ def build(scene, header, grid, objects, backgrounds, buildings, map_dir, seed):
             continue
         ts = tileset(MATERIALS[c]) if MATERIALS[c] else ground_ts
         for k in range(DEEP_ROWS):
-            i = deep_tile(ts, depth_of(grid, x, h - 1) + 1 + k, deep_rnd)
+            i = deep_tile(ts, depth_of(grid, x, h + k), deep_rnd)
             deep_cells.append((x, h + k, ts, ts.id("fill") if i is None else i))
     by_id = {o["id"]: o for o in objs}
     for oid, key, target in links:

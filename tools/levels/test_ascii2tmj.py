@@ -90,8 +90,32 @@ class DeepEarth(unittest.TestCase):
         self.assertEqual(ascii2tmj.depth_of(self.GRID, 4, 3), 1)
         self.assertEqual(ascii2tmj.depth_of(self.GRID, 4, 7), 5)
         self.assertEqual(ascii2tmj.depth_of(self.GRID, 4, 9), 7, "two rows under the map's bottom")
-        self.assertEqual(ascii2tmj.depth_of(self.GRID, 0, 2), 3, "the sky over the map is open")
+        self.assertEqual(ascii2tmj.depth_of(self.GRID, 0, 1), 2, "the sky over the map is open")
         self.assertEqual(ascii2tmj.depth_of(self.GRID, 3, 5), 0, "the pit is air")
+
+    def test_the_floor_under_a_stack_darkens_from_the_floor_beside_it(self):
+        # A cage stand three wide and five tall on a floor four deep, a pillar one wide on
+        # it further on, and a hill wider than the tool looks to both sides.
+        grid = ["......................................",
+                "....###....#.........................",
+                "....###....#........#################",
+                "....###....#........#################",
+                "....###....#........#################",
+                "....###....#........#################",
+                "######################################",
+                "######################################",
+                "######################################",
+                "######################################"]
+        grid = [row.ljust(38, ".") for row in grid]
+        cases = [((1, 6), 1, "the open floor"), ((1, 9), 4, "the open floor, three down"),
+                 ((5, 6), 2, "the floor's top under the stand's middle"),
+                 ((5, 8), 4, "two rows further down"), ((11, 6), 1, "the floor under the pillar"),
+                 ((5, 3), 2, "the stand's own fill is lit by the air on its sides"),
+                 ((29, 6), 5, "the middle of a wide hill darkens from its top"),
+                 ((22, 4), 3, "a hill's side, open on one side only, darkens from its top"),
+                 ((22, 6), 5, "and so does the floor under it"), ((5, 11), 7, "under the map's bottom")]
+        for (x, y), depth, what in cases:
+            self.assertEqual(ascii2tmj.depth_of(grid, x, y), depth, what)
 
     def test_the_fill_darkens_row_by_row_and_keeps_its_look_variants_at_their_depths(self):
         cases = [(2, NeverRoll(), None), (2, AlwaysRoll(), "earth_roots"), (3, AlwaysRoll(), "earth_strata"),
