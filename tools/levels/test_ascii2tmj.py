@@ -3,6 +3,7 @@
 where a background picture sits, how the earth darkens with depth, which tiles the decoration
 characters place, and which sketch lines it refuses."""
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -321,6 +322,55 @@ class CircusDecorations(unittest.TestCase):
         self.assertEqual(cells[(1, 2)][0], "circus_ground")
         self.assertEqual(cells[(6, 3)], ("circus_earth", "top"))
 
+
+
+class FarSkies(unittest.TestCase):
+    """A far sky with a moon repeats across the level: its repeat must be longer than the widest
+    view and the moon together, or a wide screen zoomed out shows two moons at once."""
+
+    @staticmethod
+    def moons(art):
+        """The picture's width and the columns its moon spans (runs of at least 12 pixels of
+        the moon's pale face h in a row), from an art file's first frame."""
+        width, rows, in_frame = None, [], False
+        for line in art.splitlines():
+            line = line.strip()
+            if line.startswith("cell "):
+                width = int(line.split()[1])
+            elif line.startswith("frame "):
+                if rows:
+                    break
+                in_frame = True
+            elif in_frame and line and " " not in line and not line.startswith("#"):
+                rows.append(line)
+            elif rows:
+                break
+        cols = set()
+        for row in rows:
+            for run in re.finditer(r"h{12,}", row):
+                cols.update(range(run.start(), run.end()))
+        return width, cols
+
+    def test_no_view_shows_two_moons(self):
+        folder = os.path.join(ascii2tmj.ART_DIR, "Backgrounds")
+        widest = ascii2tmj.VIEW_W * 16
+        checked = 0
+        for name in sorted(f for f in os.listdir(folder) if f.endswith(".art")):
+            with open(os.path.join(folder, name)) as f:
+                width, cols = self.moons(f.read())
+            if not cols:
+                continue
+            checked += 1
+            with self.subTest(art=name):
+                span = max(cols) - min(cols) + 1
+                self.assertGreaterEqual(width - span, widest,
+                                        f"{name} repeats every {width} px: a {widest} px view shows its moon twice")
+        self.assertGreater(checked, 0, "no far sky with a moon found")
+
+    def test_the_moon_finder_sees_a_moon_and_not_the_stars(self):
+        art = "sheet s\ncell 40 3\nframe 1\n" + "\n".join(["h.h.h.h" + "." * 33, "." * 4 + "h" * 14 + "." * 22,
+                                                         "w" * 40]) + "\n"
+        self.assertEqual(self.moons(art), (40, set(range(4, 18))))
 
 
 class MapsFollowTheirSketches(unittest.TestCase):

@@ -481,19 +481,24 @@ def bunting(cv, x0, y0, x1, y1, sag, colours, line="o", every=6):
             cv.poly([(x - 2, y + 1), (x + 3, y + 1), (x + 0.5, y + 5)], c)
 
 
+# The far sky's repeat: longer than the widest view (960 px) and the moon together, so that
+# no view ever shows the moon twice.
+FAR_W = 1024
+
+
 def far_sky():
     """The far sky: night over the circus lot, the big top on the far hills standing above the
-    rows of tents in front of it."""
-    cv = Canvas(512, 272, wrap=True)
+    rows of tents in front of it. One moon in a repeat wider than any view."""
+    cv = Canvas(FAR_W, 272, wrap=True)
     rng = random.Random("circus_far")
     sky(cv, [(0, "i"), (80, "i"), (115, "u"), (150, "V"), (178, "p")])
-    stars(cv, rng, 0, 120, 130)
+    stars(cv, rng, 0, 120, 260)
     # the moon, low and full
     cv.ellipse(96, 52, 11, 11, "h")
     cv.ellipse(92, 48, 3, 3, "z")
     cv.ellipse(100, 57, 2, 2, "z")
     # low hills far off, and the lot's tents on them
-    for x in range(512):
+    for x in range(FAR_W):
         top = 176 + 5 * math.sin(2 * math.pi * x / 512 * 2) + 3 * math.sin(2 * math.pi * x / 512 * 5 + 1)
         for y in range(int(top), 272):
             cv.put(x, y, "o")
@@ -501,6 +506,10 @@ def far_sky():
     tent(cv, 190, 186, 44, 36, ("n", "o"), "F")
     tent(cv, 462, 184, 50, 40, ("n", "o"), "F")
     tent(cv, 22, 184, 38, 30, ("n", "o"), "F")
+    # the lot's far end: a row of small tents and a second, smaller big top
+    big_top(cv, 850, 186, 130, 92, stripe=("o", "n"), wall=("n", "F"), poles=1)
+    for xc, w, h in ((580, 42, 34), (650, 36, 28), (722, 48, 38), (960, 40, 32)):
+        tent(cv, xc, 186, w, h, ("n", "o"), "F")
     return cv
 
 
@@ -833,8 +842,9 @@ LAYERS = [
      "# the lot, ordered-dithered between the bands, with stars and a low full moon. On the far hills\n"
      "# the big top stands over the tents in front of it and glows from inside (its roof's stripes\n"
      "# o / n, its walls n / F, its doorway a / y, lamps y along its eaves), small tents n / o beside\n"
-     "# it; the variants recolour only the sky. 512 x 272 px (17 tiles), repeating across without a\n"
-     "# seam.",
+     "# it, and at the lot's far end a smaller big top among more small tents; the variants recolour\n"
+     "# only the sky. 1024 x 272 px (17 tiles), one moon in a repeat longer than the widest view,\n"
+     "# repeating across without a seam.",
      [("circus_far_dusk", "u=V V=r p=a", "a rose and amber dusk behind the gate"),
       ("circus_far_storm", "u=i V=m p=A", "a clouded night, grey on the horizon"),
       ("circus_far_ember", "u=p V=n p=R", "an ember glow over the ring of fire and the cannons"),
