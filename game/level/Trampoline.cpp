@@ -13,22 +13,29 @@
 void Trampoline::OnCollisionEnter(const qm::Collision2D& c) {
     qm::Rigidbody2D* body = c.rigidbody; // the wizard's
     if (!body || !body->gameObject()->CompareTag("Player")) return;
-    // Only from above: his feet at or over the mat, not on his way up.
+    // Not from below: on the mat or stepping onto it over a rim.
     if (body->transform().position().y < transform().position().y - 0.1f) return;
     _on = body->gameObject();
-    if (body->velocity().y <= 0.5f) Throw(*body);
+    if (OnMat(*body) && body->velocity().y <= 0.5f) Throw(*body);
 }
 
 void Trampoline::OnCollisionExit(const qm::Collision2D& c) {
     if (c.rigidbody && c.rigidbody->gameObject() == _on.get()) _on = nullptr;
 }
 
-// A jump from the mat, weaker than its throw, is lifted to it.
+bool Trampoline::OnMat(const qm::Rigidbody2D& body) const {
+    return body.transform().position().y >= transform().position().y + kMatHeight - 0.15f;
+}
+
+// Up on the mat he is thrown, whether he landed on it or stepped up onto it over a rim; a
+// jump from the mat, weaker than its throw, is lifted to it.
 void Trampoline::FixedUpdate() {
     qm::GameObject* on = _on.get();
     if (!on) return;
     auto* body = on->GetComponent<qm::Rigidbody2D>();
-    if (body && body->velocity().y > 0.5f && body->velocity().y < BounceSpeed) Throw(*body);
+    if (!body || !OnMat(*body)) return;
+    const float vy = body->velocity().y;
+    if ((vy > 0.5f && vy < BounceSpeed) || (vy <= 0.5f && !_matDown)) Throw(*body);
 }
 
 void Trampoline::Throw(qm::Rigidbody2D& body) {

@@ -1,7 +1,8 @@
 #pragma once
 // A circus trampoline: a platform the wizard lands on and is thrown back up from,
-// higher than his own jump; a jump from the mat goes as high. Only a landing on its
-// top throws him; he can still walk over it from the side.
+// higher than his own jump; a jump from the mat goes as high. A landing on its
+// top throws him, and so does a step up onto it: walking into it he goes up its sloped
+// rim onto the mat, which throws him on over it.
 #include "engine/core/GameObject.h"
 
 namespace qm {
@@ -13,6 +14,8 @@ class Trampoline : public qm::Behaviour {
     QM_BEHAVIOUR(Trampoline)
     // The wizard's upward speed as he leaves it (units/s): 17 throws him about 4.9 units up.
     float BounceSpeed = 17;
+    // The mat's top over the trampoline's place (units).
+    static constexpr float kMatHeight = 0.5f;
 
     void OnCollisionEnter(const qm::Collision2D& c) override;
     void OnCollisionExit(const qm::Collision2D& c) override;
@@ -24,6 +27,8 @@ class Trampoline : public qm::Behaviour {
 
   private:
     void Throw(qm::Rigidbody2D& body);
+    // Whether his feet are up at the mat's top (not on a rim's slope).
+    bool OnMat(const qm::Rigidbody2D& body) const;
     void ShowMat(const char* frame);
     // The wizard's body while it touches the mat.
     qm::Ref<qm::GameObject> _on;

@@ -200,10 +200,12 @@ void RegisterCircusPrefabs() {
         go.AddComponent<EndOfCircusChallenge>();
     });
 
-    // A trampoline two tiles wide standing on the floor, its mat half a tile up.
+    // A trampoline two tiles wide standing on the floor, its mat half a tile up. Its rims
+    // slope down to the floor, so a walking wizard steps up over them onto the mat.
     qm::Prefab::Register("Trampoline", [](qm::GameObject& go) {
         go.SetLayer(qm::Layers::NameToLayer("Ground"));
-        Box(go, {2, 0.5f}, {0, 0.25f}, false);
+        go.AddComponent<qm::PolygonCollider2D>()->SetPoints(
+            {{-1.25f, 0}, {1.25f, 0}, {0.75f, Trampoline::kMatHeight}, {-0.75f, Trampoline::kMatHeight}});
         Picture(go, "Platforms/circus_props", "trampoline");
         go.AddComponent<Trampoline>();
     });

@@ -197,6 +197,36 @@ TEST_F(Props, ATrampolineThrowsTheWizardHigherThanHisJumpAndAJumpFromItAsHigh) {
     EXPECT_GT(top - (floor + 0.5f), 4.5f);
 }
 
+// Walking into the trampoline from either side he is not stopped by it: he steps up over its
+// rim onto the mat, which throws him on over it, and he walks on beyond.
+TEST_F(Props, AWalkingWizardStepsUpOntoATrampolineAndIsThrownOnOverIt) {
+    // Ahead of the wall's start, over the booth (shut for this).
+    CircusLevelController::Instance->gameObject()->GetComponent<qm::BoxCollider2D>()->SetEnabled(false);
+    h.world().Instantiate(qm::Prefab("Trampoline"), {7, floor, 0});
+    struct Case {
+        float from, to;
+        const char* key;
+    };
+    for (Case k : {Case{3.5f, 9.5f, "<Keyboard>/rightArrow"}, Case{10.5f, 4.5f, "<Keyboard>/leftArrow"}}) {
+        SCOPED_TRACE(k.key);
+        Drop(k.from, floor + 0.05f);
+        h.StepSeconds(0.5f);
+        SFXController::ClearPlayed();
+        float top = -1000;
+        for (int i = 0; i < 130; ++i) {
+            h.Press(k.key);
+            h.Step();
+            top = std::max(top, h.wizard()->transform().position().y);
+        }
+        h.Release(k.key);
+        const float x = h.wizard()->transform().position().x;
+        EXPECT_TRUE(k.to > k.from ? x > k.to : x < k.to) << "stopped at x " << x;
+        EXPECT_GT(top - (floor + 0.5f), 4.5f) << "the mat throws him as high as a landing does";
+        EXPECT_EQ(SFXController::CountPlayed(SFXType::TrampolineBoing), 1);
+        EXPECT_NEAR(h.wizard()->transform().position().y, floor, 0.05f) << "he walks on on the floor";
+    }
+}
+
 TEST_F(Props, ATightropeCarriesTheWizardAlongItsLengthAndNoFurther) {
     // Ahead of the wall's start, over the booth (shut for this).
     CircusLevelController::Instance->gameObject()->GetComponent<qm::BoxCollider2D>()->SetEnabled(false);
