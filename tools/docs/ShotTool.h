@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/MemoryStore.h"
 #include "game/app/GameSession.h"
 
 namespace shots {
@@ -43,6 +45,24 @@ inline int StartWithDirAndSize(const char* tool, int argc, char** argv, std::str
     if (argc > 2 && !ParseScreenSize(tool, argv[2], w, h)) return 2;
     if (!StartHeadless(tool)) return 1;
     return 0;
+}
+
+// A save in memory holding the given game data; the caller may set more keys on it.
+inline std::unique_ptr<qm::MemoryStore> SaveWith(const char* gameData) {
+    auto store = std::make_unique<qm::MemoryStore>();
+    store->SetString("GameData2.0.3", gameData);
+    return store;
+}
+
+// A picture's session: headless at w x h with the fixed seed, on the given save.
+inline SessionOptions HeadlessOptions(int w, int h, std::unique_ptr<qm::MemoryStore> store) {
+    SessionOptions o;
+    o.headless = true;
+    o.width = w;
+    o.height = h;
+    o.seed = 7;
+    o.store = std::move(store);
+    return o;
 }
 
 inline bool CaptureTo(GameSession& session, const std::string& file) {

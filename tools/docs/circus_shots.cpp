@@ -73,14 +73,8 @@ void Finished(GameSession& s) {
 }
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.seed = 7;
-    auto store = std::make_unique<qm::MemoryStore>();
-    store->SetString("GameData2.0.3", R"({"Coins":60,"Deaths":3,"FinishedTutorial":true})");
-    o.store = std::move(store);
+    auto store = shots::SaveWith(R"({"Coins":60,"Deaths":3,"FinishedTutorial":true})");
+    SessionOptions o = shots::HeadlessOptions(w, h, std::move(store));
     GameSession session(std::move(o));
     if (!session.ok()) {
         std::fprintf(stderr, "circus_shots: %s\n", session.error().c_str());

@@ -36,14 +36,8 @@ struct Shot {
 };
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.seed = 7;
-    auto store = std::make_unique<qm::MemoryStore>();
-    store->SetString("GameData2.0.3", R"({"Coins":420,"Deaths":3,"FinishedTutorial":true})");
-    o.store = std::move(store);
+    auto store = shots::SaveWith(R"({"Coins":420,"Deaths":3,"FinishedTutorial":true})");
+    SessionOptions o = shots::HeadlessOptions(w, h, std::move(store));
     GameSession session(std::move(o));
     if (!session.ok() || !session.LoadScene(shot.scene)) {
         std::fprintf(stderr, "people_shots: %s did not open: %s\n", shot.scene, session.error().c_str());

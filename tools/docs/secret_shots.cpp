@@ -40,15 +40,9 @@ struct Shot {
 };
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.seed = 7;
-    auto store = std::make_unique<qm::MemoryStore>();
-    store->SetString("GameData2.0.3", R"({"Coins":60,"Deaths":3,"FinishedTutorial":true})");
+    auto store = shots::SaveWith(R"({"Coins":60,"Deaths":3,"FinishedTutorial":true})");
     if (shot.secretOpen) store->SetInt(SecretEntryController::SECRET_KEY, 1);
-    o.store = std::move(store);
+    SessionOptions o = shots::HeadlessOptions(w, h, std::move(store));
     GameSession session(std::move(o));
     if (!session.ok()) {
         std::fprintf(stderr, "secret_shots: %s\n", session.error().c_str());

@@ -37,15 +37,9 @@ GamepadUiButton* ItemNamed(qm::World& w, const char* name) {
 }
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.seed = 7;
-    auto store = std::make_unique<qm::MemoryStore>();
-    store->SetString("GameData2.0.3", R"({"Coins":420,"Deaths":3,"FinishedTutorial":true})");
+    auto store = shots::SaveWith(R"({"Coins":420,"Deaths":3,"FinishedTutorial":true})");
     store->SetString("WizardData2.0.3", R"({"Health":3,"Damage":2,"Costume":4,"UnlockedCostumes":[0,1,4]})");
-    o.store = std::move(store);
+    SessionOptions o = shots::HeadlessOptions(w, h, std::move(store));
     GameSession session(std::move(o));
     if (!session.ok() || !session.LoadScene("Shop")) {
         std::fprintf(stderr, "shop_shots: the shop did not open: %s\n", session.error().c_str());

@@ -67,14 +67,8 @@ void StoreBests() {
 }
 
 std::unique_ptr<GameSession> Start(int w, int h) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.seed = 7;
-    auto store = std::make_unique<qm::MemoryStore>();
-    store->SetString("GameData2.0.3", R"({"Coins":412,"Deaths":17,"FinishedTutorial":true})");
-    o.store = std::move(store);
+    auto store = shots::SaveWith(R"({"Coins":412,"Deaths":17,"FinishedTutorial":true})");
+    SessionOptions o = shots::HeadlessOptions(w, h, std::move(store));
     auto session = std::make_unique<GameSession>(std::move(o));
     if (!session->ok()) {
         std::fprintf(stderr, "%s: the game did not start: %s\n", kTool, session->error().c_str());
