@@ -35,15 +35,8 @@ struct Shot {
 };
 
 bool Take(const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = 1920;
-    o.height = 1080;
-    o.seed = 7;
-    auto store = std::make_unique<qm::MemoryStore>();
-    store->SetString("GameData2.0.3", R"({"Coins":36,"Deaths":3,"FinishedTutorial":true})");
-    o.store = std::move(store);
-    GameSession session(std::move(o));
+    GameSession session(shots::HeadlessOptions(
+        1920, 1080, shots::SaveWith(R"({"Coins":36,"Deaths":3,"FinishedTutorial":true})")));
     if (!session.ok() || !session.LoadScene(shot.scene)) {
         std::fprintf(stderr, "feedback_shots: %s did not open: %s\n", shot.scene, session.error().c_str());
         return false;

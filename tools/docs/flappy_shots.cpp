@@ -68,13 +68,7 @@ struct Shot {
 };
 
 bool Take(const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = 1920;
-    o.height = 1080;
-    o.seed = 7;
-    o.store = std::make_unique<qm::MemoryStore>();
-    GameSession session(std::move(o));
+    GameSession session(shots::HeadlessOptions(1920, 1080, std::make_unique<qm::MemoryStore>()));
     if (!session.ok() || !session.LoadScene(shot.scene)) {
         std::fprintf(stderr, "flappy_shots: %s did not open: %s\n", shot.scene, session.error().c_str());
         return false;

@@ -50,12 +50,7 @@ size_t ControlsPage(MainUIController& ui) {
 }
 
 bool Take(int w, int h, const Shot& shot, const std::string& dir) {
-    SessionOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.seed = 7;
-    o.store = std::make_unique<qm::MemoryStore>();
+    SessionOptions o = shots::HeadlessOptions(w, h, std::make_unique<qm::MemoryStore>());
     for (const auto& [key, value] : shot.settings)
         o.store->SetInt(key, value);
     o.touch = shot.touch;
