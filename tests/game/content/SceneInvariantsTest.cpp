@@ -207,13 +207,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneInvariants, ::testing::ValuesIn(GameSceneL
 // The scenes a wizard walks in (a menu's camera does not follow him).
 class WalkedSceneInvariants : public SceneInvariants {};
 
-std::vector<std::string> WalkedScenes() {
-    std::vector<std::string> out;
-    for (const std::string& s : GameSceneList())
-        if (!IsMenuScene(s)) out.push_back(s);
-    return out;
-}
-
 TEST_P(WalkedSceneInvariants, TheViewAtTheStartNeverLooksUnderTheMap) {
     // With the camera settled on the wizard, the ground drawn under the map (its lowest row,
     // or the deep earth below it) reaches past the view's bottom: no band of bare backdrop
@@ -237,7 +230,7 @@ TEST_P(WalkedSceneInvariants, TheViewAtTheStartNeverLooksUnderTheMap) {
         << scene() << " shows what lies under its map at the bottom of the view";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, WalkedSceneInvariants, ::testing::ValuesIn(WalkedScenes()),
+INSTANTIATE_TEST_SUITE_P(Scenes, WalkedSceneInvariants, ::testing::ValuesIn(WalkedSceneList()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Signs that stand close (a door's name beside the world's) keep their words apart, with at

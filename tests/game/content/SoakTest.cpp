@@ -16,13 +16,6 @@ namespace {
 
 using namespace keyboard;
 
-std::vector<std::string> PlayableScenes() {
-    std::vector<std::string> out;
-    for (const std::string& s : GameSceneList())
-        if (!IsMenuScene(s)) out.push_back(s);
-    return out;
-}
-
 class Soak : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Soak, RandomPlayLogsNoErrorAndKeepsTheWizard) {
@@ -64,7 +57,7 @@ TEST_P(Soak, RandomPlayLogsNoErrorAndKeepsTheWizard) {
         EXPECT_NE(l.level, qm::LogLevel::Error) << l.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Soak, ::testing::ValuesIn(PlayableScenes()),
+INSTANTIATE_TEST_SUITE_P(Scenes, Soak, ::testing::ValuesIn(WalkedSceneList()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -27,3 +27,10 @@ bool IsWorldLevel(const std::string& scene) {
     return scene.size() == 6 && scene[0] == 'W' && scene[3] == 'L' && std::isdigit(scene[1]) &&
            std::isdigit(scene[2]) && std::isdigit(scene[4]) && std::isdigit(scene[5]);
 }
+
+std::vector<std::string> WalkedSceneList() {
+    std::vector<std::string> out;
+    for (const std::string& s : GameSceneList())
+        if (!IsMenuScene(s)) out.push_back(s);
+    return out;
+}
